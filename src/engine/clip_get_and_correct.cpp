@@ -1,0 +1,65 @@
+#include "clip_get_and_correct.h"
+
+#include "correct_text.h"
+#include "error.h"
+#include "winlib/clipboard.h"
+
+std::u16string_view UnitsOfBlock(const void* Ptr, size_t Size)
+{
+    const std::u16string_view units(static_cast<const char16_t*>(Ptr), Size / 2);
+    return units.substr(0, units.find(u'\0'));
+}
+
+namespace {
+
+// Writes the repaired text; should the write fail after the clipboard was
+// emptied, puts the original text back before the error goes on, so that
+// the user never loses what was copied.
+void WriteBack(std::u16string_view text, std::u16string_view original)
+{
+    try {
+        Clipboard().SetAsText(text);
+    } catch (const Error&) {
+        if (!Clipboard().HasFormat(CF_UNICODETEXT)) {
+            try {
+                Clipboard().SetAsText(original);
+            } catch (const Error&) {
+                // The first error is the one to report.
+            }
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
+std::u16string ClipGetAndCorrect(int32_t USER_ANSI, bool SetClip, bool& Unicode, ClipOutcome* outcome)
+{
+    if (outcome) *outcome = ClipOutcome::NoText;
+    ClipboardOpen open(Clipboard());  // held from reading to writing back
+    if (!Clipboard().HasFormat(CF_UNICODETEXT)) return {};
+    const HANDLE ClipboardData = Clipboard().GetAsHandle(CF_UNICODETEXT);
+    if (!ClipboardData) return {};
+    GlobalLockGuard Ptr(ClipboardData);
+    if (!Ptr) return {};
+    const SIZE_T Size = GlobalSize(ClipboardData);
+
+    Unicode = false;
+    const std::u16string_view units = UnitsOfBlock(Ptr.get(), Size);
+    Correction corrected = CorrectText(units, USER_ANSI);
+    Unicode = corrected.unicode;
+
+    // Text that gives nothing in this code page stays as it is: replacing
+    // the user's text with nothing would lose it.
+    if (corrected.text.empty() && !units.empty()) {
+        if (outcome) *outcome = ClipOutcome::Undecodable;
+        return {};
+    }
+    if (SetClip) {
+        const std::u16string original(units);  // the block goes when the clipboard is emptied
+        Ptr.unlock();
+        WriteBack(corrected.text, original);
+    }
+    if (outcome) *outcome = ClipOutcome::Corrected;
+    return std::move(corrected.text);
+}

@@ -1,0 +1,131 @@
+#include "clipboard_fixture.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace fixture {
+namespace {
+
+HWND MakeWindow() { return CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr); }
+
+// Opens the clipboard for the fixture's window, retrying briefly while
+// another program (Wine's clipboard manager, say) holds it.
+class Open {
+public:
+    Open()
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (OpenClipboard(FixtureWindow())) return;
+            Sleep(10);
+        }
+        throw std::runtime_error("fixture cannot open the clipboard");
+    }
+    ~Open() { CloseClipboard(); }
+};
+
+HGLOBAL Block(const void* bytes, size_t size)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(GlobalLock(block), bytes, size);
+    GlobalUnlock(block);
+    return block;
+}
+
+std::u16string Terminated(std::u16string_view units) { return std::u16string(units) + u'\0'; }
+
+}  // namespace
+
+HWND FixtureWindow()
+{
+    static HWND window = MakeWindow();
+    return window;
+}
+
+UINT HtmlFormat() { return RegisterClipboardFormatW(L"HTML Format"); }
+
+void PutTextBlock(const void* bytes, size_t size)
+{
+    Open open;
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, Block(bytes, size));
+}
+
+void PutText(std::u16string_view units)
+{
+    const std::u16string text = Terminated(units);
+    PutTextBlock(text.data(), text.size() * 2);
+}
+
+void PutTextAndHtml(std::u16string_view units, const std::string& html)
+{
+    const std::u16string text = Terminated(units);
+    Open open;
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, Block(text.data(), text.size() * 2));
+    SetClipboardData(HtmlFormat(), Block(html.c_str(), html.size() + 1));
+}
+
+void PutImage()
+{
+    struct {
+        BITMAPINFOHEADER header;
+        DWORD pixels[4];
+    } dib{};
+    dib.header = {sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    dib.pixels[0] = 0x00FF0000;
+    Open open;
+    EmptyClipboard();
+    SetClipboardData(CF_DIB, Block(&dib, sizeof dib));
+}
+
+std::optional<std::u16string> ReadText()
+{
+    Open open;
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (!data) return std::nullopt;
+    const auto* units = static_cast<const char16_t*>(GlobalLock(data));
+    std::u16string_view view(units, GlobalSize(data) / 2);
+    std::u16string text(view.substr(0, view.find(u'\0')));
+    GlobalUnlock(data);
+    return text;
+}
+
+bool HasFormat(UINT format) { return IsClipboardFormatAvailable(format) != 0; }
+
+HWND Owner() { return GetClipboardOwner(); }
+
+ClipboardHolder::ClipboardHolder()
+    : opened_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), release_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+{
+    thread_ = std::thread([this] {
+        HWND window = MakeWindow();
+        const bool open = OpenClipboard(window);
+        SetEvent(opened_);
+        WaitForSingleObject(release_, INFINITE);
+        if (open) CloseClipboard();
+        DestroyWindow(window);
+    });
+    WaitForSingleObject(opened_, INFINITE);
+}
+
+ClipboardHolder::~ClipboardHolder()
+{
+    SetEvent(release_);
+    thread_.join();
+    CloseHandle(opened_);
+    CloseHandle(release_);
+}
+
+bool AnotherWindowCanOpen()
+{
+    bool opened = false;
+    std::thread([&opened] {
+        HWND window = MakeWindow();
+        opened = OpenClipboard(window);
+        if (opened) CloseClipboard();
+        DestroyWindow(window);
+    }).join();
+    return opened;
+}
+
+}  // namespace fixture

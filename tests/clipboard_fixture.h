@@ -1,0 +1,49 @@
+#pragma once
+// Puts things on the real clipboard and reads them back, as another program
+// would: through a window of its own, never through the program's clipboard
+// object.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fixture {
+
+// A block of exactly these bytes as CF_UNICODETEXT.
+void PutTextBlock(const void* bytes, size_t size);
+// Units followed by one NUL unit.
+void PutText(std::u16string_view units);
+// Text with an HTML format beside it.
+void PutTextAndHtml(std::u16string_view units, const std::string& html);
+// A tiny device-independent bitmap and nothing else.
+void PutImage();
+
+// The clipboard's text up to its first NUL, or nothing when it has none.
+std::optional<std::u16string> ReadText();
+bool HasFormat(UINT format);
+UINT HtmlFormat();
+HWND Owner();
+HWND FixtureWindow();
+
+// Another program's window holding the clipboard open, from its own thread,
+// until this object goes.
+class ClipboardHolder {
+public:
+    ClipboardHolder();
+    ~ClipboardHolder();
+    ClipboardHolder(const ClipboardHolder&) = delete;
+    ClipboardHolder& operator=(const ClipboardHolder&) = delete;
+
+private:
+    HANDLE opened_;
+    HANDLE release_;
+    std::thread thread_;
+};
+
+// True when a window of another thread can open the clipboard now.
+bool AnotherWindowCanOpen();
+
+}  // namespace fixture

@@ -1,0 +1,226 @@
+// ClipGetAndCorrect and the clipboard object against the real clipboard.
+#include "clipboard_fixture.h"
+#include "engine/clip_get_and_correct.h"
+#include "engine/error.h"
+#include "winlib/clipboard.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+const std::u16string kWidened = u"\u00EF\u00F0\u00E8\u00E2\u00E5\u00F2";  // привет in 1251, widened
+const std::u16string kRepaired = u"привет";
+
+struct Call {
+    std::u16string result;
+    bool unicode;
+    ClipOutcome outcome;
+};
+
+// Unicode starts true here so that a call which must not touch it shows it.
+Call Correct(int32_t codePage, bool setClip)
+{
+    Call call{{}, true, ClipOutcome::Corrected};
+    call.result = ClipGetAndCorrect(codePage, setClip, call.unicode, &call.outcome);
+    return call;
+}
+
+std::string ErrorOf(int32_t codePage, bool setClip)
+{
+    try {
+        Correct(codePage, setClip);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+TEST(ClipGetAndCorrect, RepairsWidenedTextAndWritesItBackAsTheOwner)
+{
+    fixture::PutText(kWidened);
+    const Call call = Correct(1251, true);
+    EXPECT_EQ(call.result, kRepaired);
+    EXPECT_FALSE(call.unicode);
+    EXPECT_EQ(call.outcome, ClipOutcome::Corrected);
+    EXPECT_EQ(fixture::ReadText(), kRepaired);
+    EXPECT_NE(fixture::Owner(), fixture::FixtureWindow());
+    EXPECT_EQ(GetOpenClipboardWindow(), nullptr);
+}
+
+TEST(ClipGetAndCorrect, ImageOnlyGivesNothingAndStays)
+{
+    fixture::PutImage();
+    const Call call = Correct(1251, true);
+    EXPECT_EQ(call.result, u"");
+    EXPECT_TRUE(call.unicode) << "no block was read, so the flag keeps the caller's value";
+    EXPECT_EQ(call.outcome, ClipOutcome::NoText);
+    EXPECT_TRUE(fixture::HasFormat(CF_DIB));
+    EXPECT_EQ(fixture::Owner(), fixture::FixtureWindow());
+}
+
+TEST(ClipGetAndCorrect, WriteBackLeavesOnlyTheText)
+{
+    const std::u16string genuine = u"ab \u0416 \u00E9";
+    fixture::PutTextAndHtml(genuine, "<b>ab</b>");
+    const Call call = Correct(1251, true);
+    EXPECT_EQ(call.result, genuine);
+    EXPECT_TRUE(call.unicode);
+    EXPECT_EQ(fixture::ReadText(), genuine);
+    EXPECT_FALSE(fixture::HasFormat(fixture::HtmlFormat()));
+}
+
+TEST(ClipGetAndCorrect, EmptyTextGivesEmptyTextAndIsWrittenBack)
+{
+    fixture::PutText(u"");
+    const Call call = Correct(1251, true);
+    EXPECT_EQ(call.result, u"");
+    EXPECT_FALSE(call.unicode);
+    EXPECT_EQ(fixture::ReadText(), u"");
+    EXPECT_NE(fixture::Owner(), fixture::FixtureWindow());
+}
+
+TEST(ClipGetAndCorrect, BytesAfterTheTerminatorTakeNoPart)
+{
+    const char16_t block[] = {0x00EF, 0x00F0, 0x0000, 0x0416, 0x4141, 0x0000};
+    fixture::PutTextBlock(block, sizeof block);
+    const Call call = Correct(1251, true);
+    EXPECT_EQ(call.result, u"пр");
+    EXPECT_FALSE(call.unicode) << "U+0416 after the terminator must not make the text genuine Unicode";
+}
+
+TEST(ClipGetAndCorrect, BlockWithoutTerminatorAndOddSizeGivesAllWholeUnits)
+{
+    const unsigned char block[] = {0xEF, 0x00, 0xF0, 0x00, 0xE8};
+    fixture::PutTextBlock(block, sizeof block);
+    EXPECT_EQ(Correct(1251, false).result, u"пр");
+}
+
+TEST(ClipGetAndCorrect, SecondCallFindsTheRepairedTextGenuine)
+{
+    fixture::PutText(kWidened);
+    const Call first = Correct(1251, true);
+    const Call second = Correct(1251, true);
+    EXPECT_FALSE(first.unicode);
+    EXPECT_TRUE(second.unicode);
+    EXPECT_EQ(second.result, kRepaired);
+    EXPECT_EQ(fixture::ReadText(), kRepaired);
+}
+
+TEST(ClipGetAndCorrect, WithoutWriteBackContentAndOwnerStay)
+{
+    fixture::PutTextAndHtml(kWidened, "<i>x</i>");
+    const Call call = Correct(1251, false);
+    EXPECT_EQ(call.result, kRepaired);
+    EXPECT_EQ(fixture::ReadText(), kWidened);
+    EXPECT_TRUE(fixture::HasFormat(fixture::HtmlFormat()));
+    EXPECT_EQ(fixture::Owner(), fixture::FixtureWindow());
+}
+
+// Text that gives nothing in the code page is never replaced by nothing.
+TEST(ClipGetAndCorrect, UndecodableTextIsLeftAsItWas)
+{
+    struct Case {
+        std::u16string text;
+        int32_t codePage;
+    };
+    for (const Case& c : {Case{u"caf\u00E9", 65001}, Case{u"A", 1200}, Case{u"A", 1201}}) {
+        SCOPED_TRACE(c.codePage);
+        fixture::PutTextAndHtml(c.text, "<p>kept</p>");
+        const Call call = Correct(c.codePage, true);
+        EXPECT_EQ(call.result, u"");
+        EXPECT_FALSE(call.unicode);
+        EXPECT_EQ(call.outcome, ClipOutcome::Undecodable);
+        EXPECT_EQ(fixture::ReadText(), c.text);
+        EXPECT_TRUE(fixture::HasFormat(fixture::HtmlFormat()));
+        EXPECT_EQ(fixture::Owner(), fixture::FixtureWindow());
+    }
+}
+
+TEST(ClipGetAndCorrect, ClipboardHeldByAnotherWindowFailsAndChangesNothing)
+{
+    fixture::PutText(kWidened);
+    {
+        fixture::ClipboardHolder holder;
+        EXPECT_THAT(ErrorOf(1251, true), StartsWith("Cannot open clipboard: "));
+    }
+    EXPECT_EQ(fixture::ReadText(), kWidened);
+    EXPECT_EQ(Correct(1251, true).result, kRepaired) << "works again once the other window lets go";
+}
+
+TEST(ClipGetAndCorrect, UnknownCodePageFailsChangesNothingAndClosesTheClipboard)
+{
+    fixture::PutText(kWidened);
+    EXPECT_EQ(ErrorOf(12345, true), "Invalid code page");
+    EXPECT_EQ(fixture::ReadText(), kWidened);
+    EXPECT_EQ(fixture::Owner(), fixture::FixtureWindow());
+    EXPECT_TRUE(fixture::AnotherWindowCanOpen());
+}
+
+// Windows only refuses SetClipboardData when it runs out of memory, which a
+// test cannot bring about; this clipboard refuses the first write instead.
+class RefusingClipboard : public TClipboard {
+public:
+    int refusals = 1;
+
+protected:
+    HANDLE SetClipboardDataHandle(UINT format, HANDLE data) override
+    {
+        if (refusals > 0) {
+            --refusals;
+            return nullptr;
+        }
+        return TClipboard::SetClipboardDataHandle(format, data);
+    }
+};
+
+TEST(ClipGetAndCorrect, RefusedWritePutsTheOriginalTextBack)
+{
+    RefusingClipboard refusing;
+    TClipboard* previous = SetClipboard(&refusing);
+    fixture::PutText(kWidened);
+    EXPECT_EQ(ErrorOf(1251, true), "Out of system resources");
+    SetClipboard(previous);
+    EXPECT_EQ(fixture::ReadText(), kWidened);
+    EXPECT_TRUE(fixture::AnotherWindowCanOpen());
+}
+
+TEST(TClipboard, OpenAndCloseNest)
+{
+    TClipboard clipboard;
+    clipboard.Open();
+    clipboard.Open();
+    clipboard.Close();
+    EXPECT_FALSE(fixture::AnotherWindowCanOpen()) << "the inner Close must not close";
+    clipboard.Close();
+    EXPECT_TRUE(fixture::AnotherWindowCanOpen());
+    clipboard.Close();  // one too many: harmless
+}
+
+TEST(TClipboard, OnlyTheFirstWriteAfterOpeningEmptiesTheClipboard)
+{
+    fixture::PutTextAndHtml(u"old", "<p>old</p>");
+    TClipboard clipboard;
+    {
+        ClipboardOpen open(clipboard);
+        clipboard.SetAsText(u"one");
+        clipboard.SetAsText(u"two");
+    }
+    EXPECT_EQ(fixture::ReadText(), u"two");
+    EXPECT_FALSE(fixture::HasFormat(fixture::HtmlFormat()));
+}
+
+TEST(UnitsOfBlock, CutsAtTheFirstNulOrTakesEveryWholeUnit)
+{
+    const char16_t units[] = {u'a', u'b', 0, u'c'};
+    EXPECT_EQ(UnitsOfBlock(units, sizeof units), u"ab");
+    EXPECT_EQ(UnitsOfBlock(units, 5), u"ab");
+    EXPECT_EQ(UnitsOfBlock(units, 3), u"a");
+    EXPECT_EQ(UnitsOfBlock(units, 1), u"");
+    EXPECT_EQ(UnitsOfBlock(units, 0), u"");
+}
+
+}  // namespace
