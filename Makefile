@@ -30,5 +30,8 @@ test: build
 	ctest --preset native
 	HEADLESS=1 tools/headless.sh ctest --preset $(WINE_ARCH)
 
+run: build
+	tools/run.sh build/$(WINE_ARCH)/cpcorrector.exe
+
 clean:
 	rm -rf build

@@ -27,6 +27,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "making the Wine prefix in $WINEPREFIX (once, about 20 s)"
     "$root/tools/wine.sh" wineboot -i >/dev/null 2>&1 || true
     wineserver -w 2>/dev/null || true
+    # Wine's own fonts (Tahoma, Marlett), which its 64-bit loader started
+    # directly does not find by itself.
+    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 fi
 # One server for the whole run: each program then starts in a fraction of a second.
 # Wine's own services start here, with no part in the command's output: left

@@ -16,7 +16,8 @@ have wine    || need="$need wine wine64"
 pkg_ok wine32:i386 || need="$need wine32:i386"
 pkg_ok googletest  || need="$need googletest"
 pkg_ok libgtest-dev || need="$need libgtest-dev"
-have convert || need="$need imagemagick"
+pkg_ok imagemagick || need="$need imagemagick"
+pkg_ok fonts-wine  || need="$need fonts-wine"
 have xwd     || need="$need x11-apps"
 for p in $EXTRA_PACKAGES; do pkg_ok "$p" || need="$need $p"; done
 

@@ -1,0 +1,315 @@
+#include "Unit7.h"
+
+#include "Unit7_layout.h"
+#include "engine/error.h"
+#include "resource.h"
+#include "winlib/controls.h"
+#include "winlib/wintext.h"
+
+#include <charconv>
+#include <commctrl.h>
+
+TForm7* Form7 = nullptr;
+
+namespace {
+
+constexpr int kHotkeyId = 1;
+constexpr wchar_t kFormClass[] = L"TForm7";
+constexpr wchar_t kTabSheetClass[] = L"TTabSheet";
+
+// A tab sheet is a plain window over the page control's display area that
+// hands its controls' notifications to the form.
+LRESULT CALLBACK TabSheetProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+        return SendMessageW(GetParent(sheet), message, wParam, lParam);
+    }
+    return DefWindowProcW(sheet, message, wParam, lParam);
+}
+
+void RegisterClasses(WNDPROC formProc)
+{
+    static const bool registered = [formProc] {
+        WNDCLASSEXW form{sizeof form};
+        form.lpfnWndProc = formProc;
+        form.hInstance = Application().Instance();
+        form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        form.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+        form.lpszClassName = kFormClass;
+        RegisterClassExW(&form);
+
+        WNDCLASSEXW sheet = form;
+        sheet.lpfnWndProc = TabSheetProc;
+        sheet.lpszClassName = kTabSheetClass;
+        RegisterClassExW(&sheet);
+        return true;
+    }();
+    (void)registered;
+}
+
+HWND CreateChild(const wchar_t* windowClass, const wchar_t* caption, DWORD style, DWORD exStyle, HWND parent)
+{
+    return CreateWindowExW(exStyle, windowClass, caption, style, 0, 0, 0, 0, parent, nullptr,
+                           Application().Instance(), nullptr);
+}
+
+ScopedFont MakeFont(const layout::Font& font, UINT dpi)
+{
+    return ScopedFont(CreateFontW(layout::Scale(font.height, dpi), 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
+                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                  DEFAULT_PITCH, font.face));
+}
+
+void Move(HWND window, const RECT& r) { MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE); }
+
+HICON LoadProgramIcon(int size)
+{
+    return static_cast<HICON>(
+        LoadImageW(Application().Instance(), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, size, size, 0));
+}
+
+}  // namespace
+
+int32_t CodePageFromText(std::wstring_view text)
+{
+    std::string digits;
+    for (wchar_t c : text) {
+        if (c > 0x7F) return 1251;
+        digits += static_cast<char>(c);
+    }
+    int32_t number = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data() + (digits.starts_with('+') ? 1 : 0), end, number);
+    return error == std::errc() && stop == end && !digits.empty() ? number : 1251;
+}
+
+std::wstring HotkeyBalloonText(ClipOutcome outcome, const std::u16string& Result, bool Unicode, int32_t codePage)
+{
+    if (outcome == ClipOutcome::Undecodable)
+        return L"The clipboard text is not valid in code page " + std::to_wstring(codePage) +
+               L"; it was left unchanged.";
+    if (Result.empty()) return L"Empty clipboard!";
+    return std::wstring(L"You clipboard was corrected.\r\nEncoding was Enicode:") + (Unicode ? L"True" : L"False");
+}
+
+TForm7::TForm7()
+{
+    RegisterClasses(WindowProc);
+    window_.reset(CreateWindowExW(0, kFormClass, layout::kCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, Application().Instance(),
+                                  this));
+    if (!window_) throw Error("Cannot create the window");
+    Form7 = this;
+
+    icon_.reset(LoadProgramIcon(GetSystemMetrics(SM_CXICON)));
+    smallIcon_.reset(LoadProgramIcon(GetSystemMetrics(SM_CXSMICON)));
+    SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.get()));
+    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+
+    CreateComponents();
+    ApplyDpi(GetDpiForWindow(Handle()));
+
+    // In the middle of the screen, the client area at its designed size.
+    RECT frame{0, 0, layout::Scale(layout::kClientWidth, dpi_), layout::Scale(layout::kClientHeight, dpi_)};
+    AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi_);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(Handle(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+
+    TrayIcon1.Icon = icon_.get();
+    TrayIcon1.Hint = Application().Title();
+    TrayIcon1.PopupMenu = &PopupMenu1;
+    TrayIcon1.OnClick = [this] { TrayIcon1Click(); };
+    TrayIcon1.SetVisible(true);
+
+    FormCreate();
+}
+
+TForm7::~TForm7()
+{
+    if (Form7 == this) Form7 = nullptr;
+}
+
+void TForm7::CreateComponents()
+{
+    PageControl1 = CreateChild(WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, Handle());
+    HWND* sheets[] = {&TabSheet1, &TabSheet2};
+    for (int i = 0; i < 2; ++i) {
+        TCITEMW item{TCIF_TEXT};
+        item.pszText = const_cast<wchar_t*>(layout::kPageCaptions[i]);
+        SendMessageW(PageControl1, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
+        *sheets[i] = CreateChild(kTabSheetClass, layout::kPageCaptions[i], WS_CHILD | WS_CLIPSIBLINGS,
+                                 WS_EX_CONTROLPARENT, Handle());
+    }
+    // The pages lie over the page control, which must stay beneath them.
+    SetWindowPos(PageControl1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (const layout::Control& control : layout::MainPage())
+        this->*control.component =
+            CreateChild(control.windowClass, control.caption, control.style, control.exStyle, TabSheet1);
+    Memo1 = CreateChild(WC_EDITW, layout::kAboutText, WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY,
+                        WS_EX_CLIENTEDGE, TabSheet2);
+
+    TMenuItem* items[] = {&Minimize1, &Restore1, &Close1};
+    for (int i = 0; i < 3; ++i) {
+        items[i]->Caption = layout::kMenuCaptions[i];
+        PopupMenu1.Add(items[i]);
+    }
+    Minimize1.OnClick = [this] { Minimize1Click(); };
+    Restore1.OnClick = [this] { Restore1Click(); };
+    Close1.OnClick = [this] { Close1Click(); };
+    ApplicationEvents1.OnMinimize = [this] { ApplicationEvents1Minimize(); };
+    ShowPage(0);
+}
+
+void TForm7::ApplyDpi(UINT dpi)
+{
+    dpi_ = dpi;
+    formFont_ = MakeFont(layout::kFormFont, dpi);
+    aboutFont_ = MakeFont(layout::kAboutFont, dpi);
+    for (HWND control : {PageControl1, Button1, Edit1, Label1, CheckBox1, Memo2}) SetFont(control, formFont_.get());
+    SetFont(Memo1, aboutFont_.get());
+    PlaceComponents();
+}
+
+void TForm7::PlaceComponents()
+{
+    // The page control fills the client area; the controls of the "Main"
+    // page keep their places, the "About" text fills its page.
+    RECT client;
+    GetClientRect(Handle(), &client);
+    Move(PageControl1, client);
+    RECT page = client;
+    SendMessageW(PageControl1, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+    Move(TabSheet1, page);
+    Move(TabSheet2, page);
+    for (const layout::Control& control : layout::MainPage()) {
+        const auto& p = control.place;
+        MoveWindow(this->*control.component, layout::Scale(p.left, dpi_), layout::Scale(p.top, dpi_),
+                   layout::Scale(p.width, dpi_), layout::Scale(p.height, dpi_), TRUE);
+    }
+    const int margin = layout::Scale(layout::kAboutMargin, dpi_);
+    MoveWindow(Memo1, margin, margin, page.right - page.left - 2 * margin, page.bottom - page.top - 2 * margin, TRUE);
+}
+
+void TForm7::ShowPage(int index)
+{
+    SendMessageW(PageControl1, TCM_SETCURSEL, index, 0);
+    ShowWindow(TabSheet1, index == 0 ? SW_SHOW : SW_HIDE);
+    ShowWindow(TabSheet2, index == 1 ? SW_SHOW : SW_HIDE);
+}
+
+int32_t TForm7::CodePage() const { return CodePageFromText(WindowText(Edit1)); }
+
+void TForm7::Show() { ShowWindow(Handle(), SW_SHOW); }
+
+void TForm7::Hide() { ShowWindow(Handle(), SW_HIDE); }
+
+void TForm7::Restore()
+{
+    Show();
+    ShowWindow(Handle(), SW_SHOWNORMAL);
+    Application().BringToFront();
+}
+
+void TForm7::Close() { SendMessageW(Handle(), WM_CLOSE, 0, 0); }
+
+void TForm7::Button1Click()
+{
+    const bool SetClip = IsChecked(CheckBox1);
+    bool Unicode = false;
+    const std::u16string Result = ClipGetAndCorrect(CodePage(), SetClip, Unicode);
+    SetWindowTextW(Memo2, WidePtr(Result));
+}
+
+void TForm7::FormCreate()
+{
+    if (!hotkey_.Register(Handle(), kHotkeyId, MOD_CONTROL | MOD_SHIFT, VK_F12))
+        ShowMessage(L"Unable to assign F12 as hotkey.");
+}
+
+void TForm7::FormClose() { hotkey_.Unregister(); }
+
+void TForm7::Minimize1Click() { Hide(); }
+
+void TForm7::Restore1Click() { Restore(); }
+
+void TForm7::Close1Click() { Close(); }
+
+void TForm7::TrayIcon1Click() { Restore(); }
+
+void TForm7::ApplicationEvents1Minimize() { Hide(); }
+
+void TForm7::WMHotkey(WPARAM HotKey)
+{
+    if (HotKey != kHotkeyId) return;
+    const int32_t codePage = CodePage();
+    bool Unicode = false;
+    ClipOutcome outcome;
+    const std::u16string Result = ClipGetAndCorrect(codePage, true, Unicode, &outcome);
+    TrayIcon1.BalloonTitle = L"Corrector works now!";
+    TrayIcon1.BalloonHint = HotkeyBalloonText(outcome, Result, Unicode, codePage);
+    TrayIcon1.ShowBalloonHint();
+}
+
+LRESULT TForm7::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (reinterpret_cast<HWND>(lParam) == Button1 && HIWORD(wParam) == BN_CLICKED) Button1Click();
+        return 0;
+    case WM_NOTIFY:
+        if (reinterpret_cast<NMHDR*>(lParam)->code == TCN_SELCHANGE)
+            ShowPage(static_cast<int>(SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0)));
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        // Read-only memos keep the white of an edit box.
+        if (reinterpret_cast<HWND>(lParam) == Memo1 || reinterpret_cast<HWND>(lParam) == Memo2)
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        break;
+    case WM_SIZE:
+        if (wParam == SIZE_MINIMIZED)
+            Application().Minimize();
+        else if (PageControl1)
+            PlaceComponents();
+        return 0;
+    case WM_DPICHANGED:
+        ApplyDpi(HIWORD(wParam));
+        Move(Handle(), *reinterpret_cast<RECT*>(lParam));
+        return 0;
+    case WM_HOTKEY:
+        WMHotkey(wParam);
+        return 0;
+    case WM_CLOSE:
+        FormClose();
+        DestroyWindow(Handle());
+        return 0;
+    case WM_DESTROY:
+        TrayIcon1.SetVisible(false);
+        if (Application().MainWindow() == Handle()) {
+            Application().SetMainWindow(nullptr);
+            PostQuitMessage(0);
+        }
+        return 0;
+    case WM_NCDESTROY:
+        window_.release();  // Windows has destroyed it
+        break;
+    }
+    return DefWindowProcW(Handle(), message, wParam, lParam);
+}
+
+LRESULT CALLBACK TForm7::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<TForm7*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<TForm7*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self || self->Handle() != window) return DefWindowProcW(window, message, wParam, lParam);
+    return Guarded([&] { return self->HandleMessage(message, wParam, lParam); });
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The program's one window: the "Main" page with the manual repair, the
+// "About" page, the tray icon with its menu and balloons, and the hotkey.
+
+#include "engine/clip_get_and_correct.h"
+#include "winlib/application.h"
+#include "winlib/hotkey.h"
+#include "winlib/popup_menu.h"
+#include "winlib/scoped.h"
+#include "winlib/tray_icon.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class TForm7 {
+public:
+    TForm7();
+    ~TForm7();
+    TForm7(const TForm7&) = delete;
+    TForm7& operator=(const TForm7&) = delete;
+
+    HWND Handle() const { return window_.get(); }
+    void Show();
+    void Hide();
+    void Restore();
+    void Close();
+
+    // Components, in declaration order.
+    HWND PageControl1 = nullptr;
+    HWND TabSheet1 = nullptr;
+    HWND TabSheet2 = nullptr;
+    HWND Button1 = nullptr;
+    HWND Edit1 = nullptr;
+    HWND Label1 = nullptr;
+    HWND CheckBox1 = nullptr;
+    HWND Memo2 = nullptr;
+    HWND Memo1 = nullptr;
+    TTrayIcon TrayIcon1;
+    TPopupMenu PopupMenu1;
+    TMenuItem Minimize1;
+    TMenuItem Restore1;
+    TMenuItem Close1;
+    TApplicationEvents ApplicationEvents1;
+
+    // Event handlers.
+    void Button1Click();
+    void FormCreate();
+    void FormClose();
+    void Minimize1Click();
+    void Restore1Click();
+    void Close1Click();
+    void TrayIcon1Click();
+    void ApplicationEvents1Minimize();
+    void WMHotkey(WPARAM HotKey);
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateComponents();
+    void ApplyDpi(UINT dpi);
+    void PlaceComponents();
+    void ShowPage(int index);
+    int32_t CodePage() const;
+
+    UINT dpi_ = 96;
+    ScopedFont formFont_;
+    ScopedFont aboutFont_;
+    ScopedIcon icon_;
+    ScopedIcon smallIcon_;
+    RegisteredHotkey hotkey_;
+    ScopedWindow window_;  // last: goes first, before the fonts it uses
+};
+
+extern TForm7* Form7;
+
+// The code-page box rule: the text as a signed 32-bit integer, 1251 when it is none.
+int32_t CodePageFromText(std::wstring_view text);
+
+// The balloon text that reports a hotkey's repair.
+std::wstring HotkeyBalloonText(ClipOutcome outcome, const std::u16string& Result, bool Unicode, int32_t codePage);

@@ -1,0 +1,25 @@
+#include "Unit7_layout.h"
+
+#include <commctrl.h>
+
+namespace layout {
+
+namespace {
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+
+const Control kMainPage[] = {
+    {&TForm7::Button1, WC_BUTTONW, L"Get and Fix", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, {256, 224, 81, 25}},
+    {&TForm7::Edit1, WC_EDITW, L"1251", kChild | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
+     {192, 226, 58, 21}},
+    {&TForm7::CheckBox1, WC_BUTTONW, L"Set clipboard ", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, {16, 228, 81, 17}},
+    {&TForm7::Memo2, WC_EDITW, L"", kChild | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+     WS_EX_CLIENTEDGE, {16, 16, 319, 200}},
+    {&TForm7::Label1, WC_STATICW, L"Code page:", kChild | SS_LEFTNOWORDWRAP, 0, {128, 229, 56, 13}},
+};
+
+}  // namespace
+
+std::span<const Control> MainPage() { return kMainPage; }
+
+}  // namespace layout

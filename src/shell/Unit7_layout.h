@@ -1,0 +1,54 @@
+#pragma once
+// The window's layout as data: places and sizes in pixels at 96 dots per
+// inch (scaled with the screen's pixel density when applied), captions and
+// fonts.
+
+#include "Unit7.h"
+
+#include <span>
+
+namespace layout {
+
+struct Place {
+    int left, top, width, height;
+};
+
+struct Font {
+    const wchar_t* face;
+    int height;  // negative: character height in pixels at 96 dpi
+    int weight;
+};
+
+// A control on the "Main" page, in tab order.
+struct Control {
+    HWND TForm7::*component;
+    const wchar_t* windowClass;
+    const wchar_t* caption;
+    DWORD style;
+    DWORD exStyle;
+    Place place;  // in the page's client area
+};
+
+inline constexpr wchar_t kCaption[] = L"Code page corrector";
+inline constexpr int kClientWidth = 350;
+inline constexpr int kClientHeight = 293;
+inline constexpr Font kFormFont{L"Tahoma", -11, FW_NORMAL};
+inline constexpr Font kAboutFont{L"Tahoma", -12, FW_BOLD};
+inline constexpr const wchar_t* kPageCaptions[] = {L"Main", L"About"};
+inline constexpr int kAboutMargin = 3;  // Memo1 fills the "About" page within it
+inline constexpr wchar_t kAboutText[] =
+    L"Simple clipboard-base code page corrector\r\n"
+    L"\r\n"
+    L"Press Shift + Control + F12 to fix clipboard code \r\n"
+    L"page.\r\n"
+    L"\r\n"
+    L"Written by the cpcorrector developers; free to use and share.";
+
+inline constexpr const wchar_t* kMenuCaptions[] = {L"Minimize", L"Restore", L"Close"};
+
+std::span<const Control> MainPage();
+
+// A length at 96 dpi, at the given density.
+inline int Scale(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
+
+}  // namespace layout
