@@ -14,7 +14,7 @@ class Open {
 public:
     Open()
     {
-        for (int attempt = 0; attempt < 100; ++attempt) {
+        for (int attempt = 0; attempt < 500; ++attempt) {
             if (OpenClipboard(FixtureWindow())) return;
             Sleep(10);
         }
@@ -94,14 +94,14 @@ bool HasFormat(UINT format) { return IsClipboardFormatAvailable(format) != 0; }
 
 HWND Owner() { return GetClipboardOwner(); }
 
-ClipboardHolder::ClipboardHolder()
+ClipboardHolder::ClipboardHolder(DWORD releaseAfterMs)
     : opened_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), release_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
-    thread_ = std::thread([this] {
+    thread_ = std::thread([this, releaseAfterMs] {
         HWND window = MakeWindow();
         const bool open = OpenClipboard(window);
         SetEvent(opened_);
-        WaitForSingleObject(release_, INFINITE);
+        WaitForSingleObject(release_, releaseAfterMs);
         if (open) CloseClipboard();
         DestroyWindow(window);
     });

@@ -32,7 +32,8 @@ HWND FixtureWindow();
 // until this object goes.
 class ClipboardHolder {
 public:
-    ClipboardHolder();
+    // With a time, lets go by itself after that many milliseconds.
+    explicit ClipboardHolder(DWORD releaseAfterMs = INFINITE);
     ~ClipboardHolder();
     ClipboardHolder(const ClipboardHolder&) = delete;
     ClipboardHolder& operator=(const ClipboardHolder&) = delete;

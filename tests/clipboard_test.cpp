@@ -151,6 +151,14 @@ TEST(ClipGetAndCorrect, ClipboardHeldByAnotherWindowFailsAndChangesNothing)
     EXPECT_EQ(Correct(1251, true).result, kRepaired) << "works again once the other window lets go";
 }
 
+TEST(ClipGetAndCorrect, ClipboardOpenedForAMomentByAnotherWindowIsWaitedFor)
+{
+    fixture::PutText(kWidened);
+    fixture::ClipboardHolder viewer(30);
+    EXPECT_EQ(Correct(1251, true).result, kRepaired);
+    EXPECT_EQ(fixture::ReadText(), kRepaired);
+}
+
 TEST(ClipGetAndCorrect, UnknownCodePageFailsChangesNothingAndClosesTheClipboard)
 {
     fixture::PutText(kWidened);

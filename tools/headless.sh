@@ -4,7 +4,12 @@
 # on first use, and stops what it started when the command ends.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
-export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}"
+[ -z "$DISPLAY" ] && HEADLESS=1
+if [ -n "$HEADLESS" ]; then
+    export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix-headless}"
+else
+    export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}"
+fi
 export WINEDEBUG="${WINEDEBUG:--all}"
 
 xvfb_pid=""
@@ -14,7 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-if [ -z "$DISPLAY" ] || [ -n "$HEADLESS" ]; then
+if [ -n "$HEADLESS" ]; then
     display=99
     while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
     Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
@@ -30,6 +35,14 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     # Wine's own fonts (Tahoma, Marlett), which its 64-bit loader started
     # directly does not find by itself.
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+    if [ -n "$HEADLESS" ]; then
+        # With no window manager, every program runs in a Wine desktop: Wine
+        # then handles focus itself, and hiding a window does not wait for a
+        # window manager that will never answer.
+        "$root/tools/wine.sh" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+        "$root/tools/wine.sh" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+        wineserver -w 2>/dev/null || true
+    fi
 fi
 # One server for the whole run: each program then starts in a fraction of a second.
 # Wine's own services start here, with no part in the command's output: left

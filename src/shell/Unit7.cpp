@@ -133,6 +133,7 @@ TForm7::TForm7()
 
 TForm7::~TForm7()
 {
+    hotkey_.Unregister();  // while the window it belongs to still exists
     if (Form7 == this) Form7 = nullptr;
 }
 

@@ -6,6 +6,11 @@
 #include <cstring>
 #include <memory>
 
+namespace {
+constexpr int kOpenAttempts = 10;
+constexpr DWORD kOpenRetryMs = 10;
+}  // namespace
+
 TClipboard::~TClipboard()
 {
     if (openRefs_ > 0) CloseClipboard();
@@ -23,7 +28,15 @@ HWND TClipboard::OwnerWindow()
 void TClipboard::Open()
 {
     if (openRefs_ == 0) {
-        if (!OpenClipboard(OwnerWindow())) throw Error("Cannot open clipboard: " + SysErrorMessage(GetLastError()));
+        // Clipboard viewers and managers open the clipboard for a moment
+        // after every change; a hotkey pressed right after a copy must not
+        // fail for that. A program that keeps it open still gets the error.
+        bool opened = false;
+        for (int attempt = 0; attempt < kOpenAttempts && !opened; ++attempt) {
+            if (attempt > 0) Sleep(kOpenRetryMs);
+            opened = OpenClipboard(OwnerWindow());
+        }
+        if (!opened) throw Error("Cannot open clipboard: " + SysErrorMessage(GetLastError()));
         emptied_ = false;
     }
     ++openRefs_;

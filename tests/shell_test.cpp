@@ -1,0 +1,470 @@
+// The window, tray icon and hotkey in-process under Wine: real windows, real
+// messages, the real clipboard; Shell_NotifyIconW watched as it is called.
+#include "clipboard_fixture.h"
+#include "message_box_watcher.h"
+#include "shell/Unit7.h"
+#include "shell/Unit7_layout.h"
+#include "winlib/controls.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <map>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::Field;
+
+const std::u16string kWidened = u"\u00EF\u00F0\u00E8\u00E2\u00E5\u00F2";
+const std::u16string kRepaired = u"привет";
+const std::wstring kRepairedWide = L"привет";
+const std::wstring kTitle = L"shell_test";
+
+// Every call the program makes to Shell_NotifyIconW, passed on to Windows.
+std::vector<std::pair<DWORD, NOTIFYICONDATAW>> notifyCalls;
+TTrayIcon::NotifyFunction realNotify = nullptr;
+
+BOOL WINAPI NotifySpy(DWORD message, PNOTIFYICONDATAW data)
+{
+    notifyCalls.emplace_back(message, *data);
+    return realNotify(message, data);
+}
+
+// Icons in the notification area according to the calls seen.
+int IconsShown()
+{
+    std::map<std::pair<HWND, UINT>, int> icons;
+    for (const auto& [message, data] : notifyCalls) {
+        if (message == NIM_ADD) icons[{data.hWnd, data.uID}] = 1;
+        if (message == NIM_DELETE) icons.erase({data.hWnd, data.uID});
+    }
+    return static_cast<int>(icons.size());
+}
+
+const NOTIFYICONDATAW* LastBalloon()
+{
+    for (auto it = notifyCalls.rbegin(); it != notifyCalls.rend(); ++it)
+        if (it->first == NIM_MODIFY && (it->second.uFlags & NIF_INFO)) return &it->second;
+    return nullptr;
+}
+
+void Pump()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+RECT PlaceIn(HWND control)
+{
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+LOGFONTW FontOf(HWND control)
+{
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font;
+}
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64] = L"";
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+class FormTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        notifyCalls.clear();
+        realNotify = TTrayIcon::SetNotifyFunction(NotifySpy);
+        form = std::make_unique<TForm7>();
+        form->Show();
+        Pump();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        TTrayIcon::SetNotifyFunction(realNotify);
+        Pump();
+    }
+    void ClickButton() { SendMessageW(form->Button1, BM_CLICK, 0, 0); }
+    void PressHotkey(WPARAM id = 1) { SendMessageW(form->Handle(), WM_HOTKEY, id, MAKELPARAM(MOD_CONTROL | MOD_SHIFT, VK_F12)); }
+    void SetCodePage(const wchar_t* text) { SetWindowTextW(form->Edit1, text); }
+    void SetWriteBack(bool on) { SendMessageW(form->CheckBox1, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
+
+    std::unique_ptr<TForm7> form;
+};
+
+// ---- the rules behind the window ----
+
+TEST(Title, IsTheProgramNameUpToItsFirstFullStopInLowerCaseAfterTheFirst)
+{
+    EXPECT_EQ(TitleFromFileName(L"C:\\Program Files\\cpcorrector.exe"), L"cpcorrector");
+    EXPECT_EQ(TitleFromFileName(L"C:\\x\\CpFix.v2.exe"), L"Cpfix");
+    EXPECT_EQ(TitleFromFileName(L"Z:/tools/ABC"), L"Abc");
+    EXPECT_EQ(Application().Title(), kTitle);
+}
+
+TEST(ErrorReport, AddsAFullStopAfterACharacterAboveIt)
+{
+    EXPECT_EQ(ErrorReportText("Invalid code page"), L"Invalid code page.");
+    EXPECT_EQ(ErrorReportText("Done."), L"Done.");
+    EXPECT_EQ(ErrorReportText("Why?"), L"Why?.");
+    EXPECT_EQ(ErrorReportText("Odd (1)"), L"Odd (1)");
+    EXPECT_EQ(ErrorReportText("Minus -"), L"Minus -");
+    EXPECT_EQ(ErrorReportText("Sloppy 0"), L"Sloppy 0.");
+    EXPECT_EQ(ErrorReportText(""), L"");
+}
+
+TEST(CodePageBox, ReadsASigned32BitNumberOr1251)
+{
+    const std::pair<const wchar_t*, int32_t> cases[] = {
+        {L"1251", 1251}, {L"65001", 65001}, {L"0", 0},      {L"-5", -5},     {L"+866", 866},
+        {L"", 1251},     {L"abc", 1251},    {L"12a", 1251}, {L" 866", 1251}, {L"2147483647", 2147483647},
+        {L"2147483648", 1251}, {L"-2147483648", int32_t(-2147483647 - 1)}, {L"99999999999", 1251},
+    };
+    for (const auto& [text, number] : cases) EXPECT_EQ(CodePageFromText(text), number) << text;
+}
+
+TEST(HotkeyBalloon, TextsAsTheyStand)
+{
+    EXPECT_EQ(HotkeyBalloonText(ClipOutcome::Corrected, u"x", false, 1251),
+              L"You clipboard was corrected.\r\nEncoding was Enicode:False");
+    EXPECT_EQ(HotkeyBalloonText(ClipOutcome::Corrected, u"x", true, 1251),
+              L"You clipboard was corrected.\r\nEncoding was Enicode:True");
+    EXPECT_EQ(HotkeyBalloonText(ClipOutcome::Corrected, u"", false, 1251), L"Empty clipboard!");
+    EXPECT_EQ(HotkeyBalloonText(ClipOutcome::NoText, u"", true, 1251), L"Empty clipboard!");
+    EXPECT_EQ(HotkeyBalloonText(ClipOutcome::Undecodable, u"", false, 65001),
+              L"The clipboard text is not valid in code page 65001; it was left unchanged.");
+}
+
+// ---- the window ----
+
+struct Expected {
+    const char* name;
+    HWND TForm7::*component;
+    const wchar_t* windowClass;
+    const wchar_t* text;
+    HWND TForm7::*parent;
+    RECT place;  // left, top, right, bottom at 96 dpi
+};
+
+TEST_F(FormTest, ComponentsCaptionsAndPlacesAt96Dpi)
+{
+    ASSERT_EQ(GetDpiForWindow(form->Handle()), 96u) << "this test expects the usual density";
+    const Expected components[] = {
+        {"Memo2", &TForm7::Memo2, L"Edit", L"", &TForm7::TabSheet1, {16, 16, 335, 216}},
+        {"CheckBox1", &TForm7::CheckBox1, L"Button", L"Set clipboard ", &TForm7::TabSheet1, {16, 228, 97, 245}},
+        {"Label1", &TForm7::Label1, L"Static", L"Code page:", &TForm7::TabSheet1, {128, 229, 184, 242}},
+        {"Edit1", &TForm7::Edit1, L"Edit", L"1251", &TForm7::TabSheet1, {192, 226, 250, 247}},
+        {"Button1", &TForm7::Button1, L"Button", L"Get and Fix", &TForm7::TabSheet1, {256, 224, 337, 249}},
+    };
+    for (const Expected& e : components) {
+        SCOPED_TRACE(e.name);
+        HWND control = form.get()->*e.component;
+        EXPECT_EQ(ClassOf(control), e.windowClass);
+        EXPECT_EQ(WindowText(control), e.text);
+        EXPECT_EQ(GetParent(control), form.get()->*e.parent);
+        const RECT r = PlaceIn(control);
+        EXPECT_EQ(r.left, e.place.left);
+        EXPECT_EQ(r.top, e.place.top);
+        EXPECT_EQ(r.right, e.place.right);
+        EXPECT_EQ(r.bottom, e.place.bottom);
+        EXPECT_EQ(FontOf(control).lfHeight, -11);
+        EXPECT_STREQ(FontOf(control).lfFaceName, L"Tahoma");
+    }
+
+    EXPECT_EQ(WindowText(form->Handle()), L"Code page corrector");
+    RECT client;
+    GetClientRect(form->Handle(), &client);
+    EXPECT_EQ(client.right, 350);
+    EXPECT_EQ(client.bottom, 293);
+    RECT pages;
+    GetClientRect(form->PageControl1, &pages);
+    EXPECT_EQ(pages.right, 350);
+    EXPECT_EQ(pages.bottom, 293);
+
+    // Memo1 fills the "About" page within 3 pixels, in bold Tahoma.
+    RECT sheet, memo1 = PlaceIn(form->Memo1);
+    GetClientRect(form->TabSheet2, &sheet);
+    EXPECT_EQ(memo1.left, 3);
+    EXPECT_EQ(memo1.top, 3);
+    EXPECT_EQ(sheet.right - memo1.right, 3);
+    EXPECT_EQ(sheet.bottom - memo1.bottom, 3);
+    EXPECT_EQ(FontOf(form->Memo1).lfHeight, -12);
+    EXPECT_EQ(FontOf(form->Memo1).lfWeight, FW_BOLD);
+}
+
+TEST_F(FormTest, StartingValuesStylesAndPages)
+{
+    EXPECT_EQ(WindowText(form->Edit1), L"1251");
+    EXPECT_FALSE(IsChecked(form->CheckBox1));
+    EXPECT_EQ(WindowText(form->Memo2), L"");
+    EXPECT_TRUE(GetWindowLongW(form->Edit1, GWL_STYLE) & ES_NUMBER);
+    for (HWND memo : {form->Memo1, form->Memo2}) EXPECT_TRUE(GetWindowLongW(memo, GWL_STYLE) & ES_READONLY);
+    EXPECT_TRUE(GetWindowLongW(form->Memo2, GWL_STYLE) & WS_VSCROLL);
+    const LONG style = GetWindowLongW(form->Handle(), GWL_STYLE);
+    EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+
+    EXPECT_EQ(TabCtrl_GetItemCount(form->PageControl1), 2);
+    EXPECT_EQ(TabCtrl_GetCurSel(form->PageControl1), 0);
+    EXPECT_TRUE(IsWindowVisible(form->TabSheet1));
+    EXPECT_FALSE(IsWindowVisible(form->TabSheet2));
+    EXPECT_EQ(WindowText(form->Memo1),
+              L"Simple clipboard-base code page corrector\r\n\r\nPress Shift + Control + F12 to fix clipboard code "
+              L"\r\npage.\r\n\r\n" +
+                  std::wstring(wcsrchr(layout::kAboutText, L'\n') + 1));
+
+    // Choosing the "About" tab shows its page.
+    TabCtrl_SetCurFocus(form->PageControl1, 1);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(form->TabSheet2));
+    EXPECT_FALSE(IsWindowVisible(form->TabSheet1));
+}
+
+TEST_F(FormTest, TabOrderAndCentring)
+{
+    std::vector<HWND> order{form->Button1};
+    for (int i = 0; i < 3; ++i) order.push_back(GetNextDlgTabItem(form->Handle(), order.back(), FALSE));
+    EXPECT_THAT(order, ElementsAre(form->Button1, form->Edit1, form->CheckBox1, form->Memo2));
+
+    RECT window;
+    GetWindowRect(form->Handle(), &window);
+    EXPECT_NEAR((window.left + window.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+    EXPECT_NEAR((window.top + window.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+}
+
+TEST_F(FormTest, LayoutFollowsADensityChange)
+{
+    RECT suggested{100, 100, 100 + 600, 100 + 500};
+    SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    const RECT button = PlaceIn(form->Button1);
+    EXPECT_EQ(button.left, 384);
+    EXPECT_EQ(button.top, 336);
+    EXPECT_EQ(button.right - button.left, 122);
+    EXPECT_EQ(button.bottom - button.top, 38);
+    const RECT memo = PlaceIn(form->Memo2);
+    EXPECT_EQ(memo.left, 24);
+    EXPECT_EQ(memo.right - memo.left, 479);
+    EXPECT_EQ(FontOf(form->Button1).lfHeight, -17);
+    EXPECT_EQ(FontOf(form->Memo1).lfHeight, -18);
+    RECT window;
+    GetWindowRect(form->Handle(), &window);
+    EXPECT_EQ(window.left, 100);
+    EXPECT_EQ(window.right - window.left, 600);
+}
+
+// ---- the button ----
+
+TEST_F(FormTest, ButtonShowsTheRepairAndWritesBackOnlyWhenChecked)
+{
+    for (bool writeBack : {false, true}) {
+        SCOPED_TRACE(writeBack);
+        fixture::PutText(kWidened);
+        SetWriteBack(writeBack);
+        ClickButton();
+        EXPECT_EQ(WindowText(form->Memo2), kRepairedWide);
+        EXPECT_EQ(fixture::ReadText(), writeBack ? kRepaired : kWidened);
+    }
+}
+
+TEST_F(FormTest, ButtonOnGenuineUnicodeAndOnAnImage)
+{
+    fixture::PutText(u"\u0416 ok");
+    ClickButton();
+    EXPECT_EQ(WindowText(form->Memo2), L"\u0416 ok");
+
+    fixture::PutImage();
+    ClickButton();
+    EXPECT_EQ(WindowText(form->Memo2), L"");
+    EXPECT_TRUE(fixture::HasFormat(CF_DIB));
+}
+
+TEST_F(FormTest, ButtonReadsTheCodePageBoxAfresh)
+{
+    const std::u16string widened866 = u"\u00AF\u00E0\u00A8\u00A2\u00A5\u00E2";  // привет in 866, widened
+    const std::pair<const wchar_t*, std::u16string> cases[] = {
+        {L"866", widened866}, {L"", kWidened}, {L"abc", kWidened}, {L"99999999999", kWidened}, {L"1251", kWidened},
+    };
+    for (const auto& [box, widened] : cases) {
+        SCOPED_TRACE(box);
+        fixture::PutText(widened);
+        SetCodePage(box);
+        ClickButton();
+        EXPECT_EQ(WindowText(form->Memo2), kRepairedWide);
+    }
+}
+
+TEST_F(FormTest, ErrorGoesToTheStandardReportAndTheProgramGoesOn)
+{
+    SetWindowTextW(form->Memo2, L"earlier result");
+    fixture::PutText(kWidened);
+    SetCodePage(L"12345");
+    MessageBoxWatcher watcher;
+    ClickButton();
+    const auto seen = watcher.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, kTitle);
+    EXPECT_EQ(seen[0].text, L"Invalid code page.");
+    EXPECT_TRUE(seen[0].hasIcon);
+    EXPECT_EQ(WindowText(form->Memo2), L"earlier result");
+    EXPECT_EQ(fixture::ReadText(), kWidened);
+
+    SetCodePage(L"1251");
+    ClickButton();
+    EXPECT_EQ(WindowText(form->Memo2), kRepairedWide);
+}
+
+// ---- the hotkey ----
+
+TEST_F(FormTest, HotkeyRepairsInPlaceAndReportsInABalloon)
+{
+    fixture::PutText(kWidened);
+    SetWindowTextW(form->Memo2, L"untouched");
+    PressHotkey();
+    EXPECT_EQ(fixture::ReadText(), kRepaired) << "written back although the box is unchecked";
+    EXPECT_EQ(WindowText(form->Memo2), L"untouched");
+    const NOTIFYICONDATAW* balloon = LastBalloon();
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_STREQ(balloon->szInfoTitle, L"Corrector works now!");
+    EXPECT_STREQ(balloon->szInfo, L"You clipboard was corrected.\r\nEncoding was Enicode:False");
+    EXPECT_EQ(balloon->dwInfoFlags, static_cast<DWORD>(NIIF_NONE));
+    EXPECT_EQ(balloon->uTimeout, 10000u);
+
+    PressHotkey();  // now genuine Unicode
+    EXPECT_STREQ(LastBalloon()->szInfo, L"You clipboard was corrected.\r\nEncoding was Enicode:True");
+}
+
+TEST_F(FormTest, HotkeyWithAnotherIdentifierDoesNothing)
+{
+    fixture::PutText(kWidened);
+    PressHotkey(2);
+    EXPECT_EQ(fixture::ReadText(), kWidened);
+    EXPECT_EQ(LastBalloon(), nullptr);
+}
+
+TEST_F(FormTest, HotkeyOnNoTextAndOnUndecodableText)
+{
+    fixture::PutImage();
+    PressHotkey();
+    EXPECT_STREQ(LastBalloon()->szInfo, L"Empty clipboard!");
+    EXPECT_TRUE(fixture::HasFormat(CF_DIB));
+
+    fixture::PutText(u"");
+    PressHotkey();
+    EXPECT_STREQ(LastBalloon()->szInfo, L"Empty clipboard!");
+
+    fixture::PutText(u"caf\u00E9");
+    SetCodePage(L"65001");
+    PressHotkey();
+    EXPECT_STREQ(LastBalloon()->szInfoTitle, L"Corrector works now!");
+    EXPECT_STREQ(LastBalloon()->szInfo, L"The clipboard text is not valid in code page 65001; it was left unchanged.");
+    EXPECT_EQ(fixture::ReadText(), u"caf\u00E9");
+}
+
+TEST_F(FormTest, HotkeyErrorReachesTheReportWithoutABalloon)
+{
+    fixture::PutText(kWidened);
+    SetCodePage(L"12345");
+    MessageBoxWatcher watcher;
+    PressHotkey();
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].text, L"Invalid code page.");
+    EXPECT_EQ(LastBalloon(), nullptr);
+}
+
+// ---- the tray icon ----
+
+TEST_F(FormTest, TrayIconIsAddedWithTheTitleAsTooltip)
+{
+    ASSERT_FALSE(notifyCalls.empty());
+    EXPECT_EQ(notifyCalls.front().first, static_cast<DWORD>(NIM_ADD));
+    const NOTIFYICONDATAW& added = notifyCalls.front().second;
+    EXPECT_EQ(added.uFlags & (NIF_ICON | NIF_TIP | NIF_MESSAGE), static_cast<UINT>(NIF_ICON | NIF_TIP | NIF_MESSAGE));
+    EXPECT_NE(added.hIcon, nullptr);
+    EXPECT_EQ(std::wstring(added.szTip), kTitle);
+    EXPECT_EQ(IconsShown(), 1);
+}
+
+TEST_F(FormTest, BalloonTitleIsCutTo63AndTextTo255)
+{
+    form->TrayIcon1.BalloonTitle = std::wstring(100, L't');
+    form->TrayIcon1.BalloonHint = std::wstring(300, L'h');
+    form->TrayIcon1.ShowBalloonHint();
+    EXPECT_EQ(std::wstring(LastBalloon()->szInfoTitle), std::wstring(63, L't'));
+    EXPECT_EQ(std::wstring(LastBalloon()->szInfo), std::wstring(255, L'h'));
+}
+
+TEST_F(FormTest, IconComesBackOnceAfterTheNotificationAreaIsMadeAnew)
+{
+    const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    for (int i = 0; i < 3; ++i) SendMessageW(form->TrayIcon1.Handle(), taskbarCreated, 0, 0);
+    EXPECT_EQ(notifyCalls.back().first, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(IconsShown(), 1);
+}
+
+TEST_F(FormTest, MinimizeHidesAndRestoreBringsBackAtNormalSize)
+{
+    ShowWindow(form->Handle(), SW_MINIMIZE);
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+    EXPECT_TRUE(IsIconic(form->Handle())) << "hiding keeps the minimized state";
+
+    form->Restore1Click();
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+    EXPECT_FALSE(IsIconic(form->Handle()));
+
+    form->Minimize1Click();
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+    EXPECT_FALSE(IsIconic(form->Handle())) << "the menu's Minimize only hides";
+    form->Minimize1Click();
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+
+    // A left click on the tray icon restores, also from maximized.
+    form->Restore1Click();
+    ShowWindow(form->Handle(), SW_MAXIMIZE);
+    SendMessageW(form->TrayIcon1.Handle(), WM_APP + 1, 1, WM_LBUTTONUP);
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+    EXPECT_FALSE(IsZoomed(form->Handle()));
+}
+
+TEST_F(FormTest, CloseEndsTheWindowRemovesTheIconAndFreesTheHotkey)
+{
+    HWND window = form->Handle();
+    form->Close1Click();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(IconsShown(), 0);
+    HWND other = fixture::FixtureWindow();
+    EXPECT_TRUE(RegisterHotKey(other, 7, MOD_CONTROL | MOD_SHIFT, VK_F12));
+    UnregisterHotKey(other, 7);
+}
+
+TEST(Hotkey, RefusedRegistrationIsToldAndStartUpGoesOn)
+{
+    HWND other = fixture::FixtureWindow();
+    ASSERT_TRUE(RegisterHotKey(other, 7, MOD_CONTROL | MOD_SHIFT, VK_F12));
+    std::vector<SeenMessageBox> seen;
+    {
+        MessageBoxWatcher watcher;
+        TForm7 form;
+        EXPECT_TRUE(IsWindow(form.Handle()));
+        seen = watcher.Seen();
+    }
+    UnregisterHotKey(other, 7);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, kTitle);
+    EXPECT_EQ(seen[0].text, L"Unable to assign F12 as hotkey.");
+    EXPECT_FALSE(seen[0].hasIcon);
+}
+
+}  // namespace
