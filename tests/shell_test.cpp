@@ -11,6 +11,7 @@
 
 #include <commctrl.h>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -436,6 +437,55 @@ TEST_F(FormTest, MinimizeHidesAndRestoreBringsBackAtNormalSize)
     SendMessageW(form->TrayIcon1.Handle(), WM_APP + 1, 1, WM_LBUTTONUP);
     EXPECT_TRUE(IsWindowVisible(form->Handle()));
     EXPECT_FALSE(IsZoomed(form->Handle()));
+}
+
+// Opens the tray icon's menu with a right click, notes what it offers and
+// which window is in front, then picks an item with the keyboard.
+struct MenuSeen {
+    std::vector<std::wstring> items;
+    HWND foreground = nullptr;
+};
+
+MenuSeen RightClickAndChoose(TTrayIcon& icon, int item)
+{
+    MenuSeen seen;
+    std::thread chooser([&] {
+        HWND menu = nullptr;
+        for (int i = 0; i < 500 && !menu; ++i, Sleep(10)) {
+            menu = FindWindowW(L"#32768", nullptr);
+            if (menu && !IsWindowVisible(menu)) menu = nullptr;
+        }
+        if (!menu) return;
+        seen.foreground = GetForegroundWindow();
+        HMENU items = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+        for (int i = 0; i < GetMenuItemCount(items); ++i) {
+            wchar_t text[64] = L"";
+            GetMenuStringW(items, i, text, 64, MF_BYPOSITION);
+            seen.items.push_back(text);
+        }
+        for (int i = 0; i <= item; ++i) PostMessageW(icon.Handle(), WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageW(icon.Handle(), WM_KEYDOWN, VK_RETURN, 0);
+    });
+    SendMessageW(icon.Handle(), WM_APP + 1, 1, WM_RBUTTONUP);
+    chooser.join();
+    Pump();
+    return seen;
+}
+
+TEST_F(FormTest, TrayMenuOpensInFrontAndItsItemsWork)
+{
+    const MenuSeen seen = RightClickAndChoose(form->TrayIcon1, 0);
+    EXPECT_THAT(seen.items, ElementsAre(L"Minimize", L"Restore", L"Close"));
+    EXPECT_EQ(seen.foreground, form->TrayIcon1.Handle()) << "the menu's owner must be in front";
+    EXPECT_FALSE(IsWindowVisible(form->Handle())) << "Minimize hides";
+
+    RightClickAndChoose(form->TrayIcon1, 1);
+    EXPECT_TRUE(IsWindowVisible(form->Handle())) << "Restore shows";
+
+    form->Minimize1Click();
+    HWND window = form->Handle();
+    RightClickAndChoose(form->TrayIcon1, 2);
+    EXPECT_FALSE(IsWindow(window)) << "Close ends the window, also while it is hidden";
 }
 
 TEST_F(FormTest, CloseEndsTheWindowRemovesTheIconAndFreesTheHotkey)

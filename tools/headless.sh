@@ -40,7 +40,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
         # then handles focus itself, and hiding a window does not wait for a
         # window manager that will never answer.
         "$root/tools/wine.sh" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-        "$root/tools/wine.sh" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+        "$root/tools/wine.sh" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x400 /f >/dev/null 2>&1
         wineserver -w 2>/dev/null || true
     fi
 fi

@@ -13,9 +13,9 @@ fi
 
 export HEADLESS=1
 exec "$root/tools/headless.sh" sh -c '
-    # A Wine desktop of its own draws the window frame and the taskbar with
-    # the notification area, which a bare virtual display has not.
-    "$1/tools/wine.sh" explorer /desktop=cpcorrector,640x400 "$2" &
+    # Headless, Wine runs its programs in a Wine desktop, which draws the
+    # window frame and a taskbar with the notification area.
+    "$1/tools/wine.sh" "$2" &
     for _ in $(seq 100); do
         desktop=$(xdotool search --name "Wine desktop" 2>/dev/null | head -1)
         [ -n "$desktop" ] && break
