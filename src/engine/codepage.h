@@ -11,6 +11,10 @@ namespace codepage {
 // True when the platform has a code page of this number.
 bool Exists(int32_t number);
 
+// True when every byte is one character on its own, whatever stands
+// around it, so that a table of 256 characters decodes like the platform.
+bool IsSingleByte(int32_t number);
+
 // The machine's ANSI code page, as a Windows code-page number.
 int32_t AnsiCodePage();
 

@@ -20,6 +20,7 @@ namespace {
 struct Entry {
     int32_t number;
     const char* iconvName;
+    bool singleByte = true;  // false also where iconv composes characters across bytes
 };
 
 constexpr Entry kTable[] = {
@@ -27,16 +28,16 @@ constexpr Entry kTable[] = {
     {852, "IBM852"},   {855, "IBM855"},   {857, "IBM857"},   {860, "IBM860"},
     {861, "IBM861"},   {862, "IBM862"},   {863, "IBM863"},   {864, "IBM864"},
     {865, "IBM865"},   {866, "IBM866"},   {869, "IBM869"},   {874, "CP874"},
-    {932, "CP932"},    {936, "CP936"},    {949, "CP949"},    {950, "CP950"},
+    {932, "CP932", false},    {936, "CP936", false},    {949, "CP949", false},    {950, "CP950", false},
     {1250, "CP1250"},  {1251, "CP1251"},  {1252, "CP1252"},  {1253, "CP1253"},
-    {1254, "CP1254"},  {1255, "CP1255"},  {1256, "CP1256"},  {1257, "CP1257"},
-    {1258, "CP1258"},  {10000, "MACINTOSH"}, {10007, "CP10007"},
+    {1254, "CP1254"},  {1255, "CP1255", false},  {1256, "CP1256"},  {1257, "CP1257"},
+    {1258, "CP1258", false},  {10000, "MACINTOSH"}, {10007, "CP10007"},
     {20127, "ANSI_X3.4-1968"}, {20866, "KOI8-R"}, {21866, "KOI8-U"},
     {28591, "ISO-8859-1"}, {28592, "ISO-8859-2"}, {28593, "ISO-8859-3"},
     {28594, "ISO-8859-4"}, {28595, "ISO-8859-5"}, {28596, "ISO-8859-6"},
     {28597, "ISO-8859-7"}, {28598, "ISO-8859-8"}, {28599, "ISO-8859-9"},
     {28603, "ISO-8859-13"}, {28605, "ISO-8859-15"},
-    {65000, "UTF-7"},  {65001, "UTF-8"},
+    {65000, "UTF-7", false},  {65001, "UTF-8", false},
 };
 
 const Entry* Find(int32_t number)
@@ -73,6 +74,12 @@ private:
 }  // namespace
 
 bool Exists(int32_t number) { return Find(number) != nullptr; }
+
+bool IsSingleByte(int32_t number)
+{
+    const Entry* entry = Find(number);
+    return entry && entry->singleByte;
+}
 
 std::vector<int32_t> TableNumbers()
 {

@@ -14,6 +14,12 @@ bool Exists(int32_t number)
     return GetCPInfo(static_cast<UINT>(number), &info) != 0;
 }
 
+bool IsSingleByte(int32_t number)
+{
+    CPINFO info;
+    return GetCPInfo(static_cast<UINT>(number), &info) && info.MaxCharSize == 1;
+}
+
 int32_t AnsiCodePage() { return static_cast<int32_t>(GetACP()); }
 
 std::u16string Decode(int32_t number, std::string_view bytes)

@@ -1,27 +1,25 @@
 #include "correct_text.h"
 
 #include "codepage.h"
-#include "error.h"
-#include "unicode.h"
-
-#include <algorithm>
+#include "decode_bytes.h"
+#include "fast_paths.h"
 
 namespace {
 
-bool IsWidenedByte(char16_t unit) { return unit <= 0xFF; }
-
-// Decodes the widened bytes by code-page number. UTF-16 in either order and
-// strict UTF-8 are our own; everything else is the platform's conversion.
-std::u16string DecodeBytes(std::string_view Bytes_A, int32_t USER_ANSI)
+// The widened bytes decoded in one pass where the code page allows; nothing
+// when a unit above U+00FF turns up.
+std::optional<std::u16string> Decode(std::u16string_view units, int32_t USER_ANSI)
 {
-    switch (USER_ANSI) {
-    case 1200: return DecodeUtf16(Bytes_A, ByteOrder::LittleEndian);
-    case 1201: return DecodeUtf16(Bytes_A, ByteOrder::BigEndian);
-    case 65001: return DecodeUtf8Strict(Bytes_A).value_or(std::u16string());
-    case 0: USER_ANSI = codepage::AnsiCodePage(); break;
+    if (USER_ANSI == 65001) return fast::DecodeUtf8(units);
+    if (USER_ANSI != 1200 && USER_ANSI != 1201) {
+        const int32_t number = USER_ANSI == 0 ? codepage::AnsiCodePage() : USER_ANSI;
+        if (const auto table = fast::SingleByteTable(number)) return fast::DecodeWithTable(units, *table);
     }
-    if (!codepage::Exists(USER_ANSI)) throw Error("Invalid code page");
-    return codepage::Decode(USER_ANSI, Bytes_A);
+    // Two-byte code pages, UTF-7, UTF-16 and numbers that name no code page:
+    // narrow the units into Bytes_A, then decode those.
+    const std::optional<std::string> Bytes_A = fast::Narrow(units);
+    if (!Bytes_A) return std::nullopt;
+    return DecodeBytes(*Bytes_A, USER_ANSI);
 }
 
 }  // namespace
@@ -29,12 +27,10 @@ std::u16string DecodeBytes(std::string_view Bytes_A, int32_t USER_ANSI)
 Correction CorrectText(std::u16string_view units, int32_t USER_ANSI)
 {
     // One unit above U+00FF cannot be a widened byte: the whole text is
-    // genuine Unicode, and the code page is never looked up.
-    if (!std::all_of(units.begin(), units.end(), IsWidenedByte))
-        return {std::u16string(units), true};
-
-    std::string Bytes_A(units.size(), '\0');
-    std::transform(units.begin(), units.end(), Bytes_A.begin(),
-                   [](char16_t unit) { return static_cast<char>(unit); });
-    return {DecodeBytes(Bytes_A, USER_ANSI), false};
+    // genuine Unicode, comes back unchanged, and the code page is never
+    // looked up (an invalid number is no error then).
+    if (fast::HasHighUnitNearEnds(units)) return {std::u16string(units), true};
+    std::optional<std::u16string> text = Decode(units, USER_ANSI);
+    if (!text) return {std::u16string(units), true};
+    return {std::move(*text), false};
 }

@@ -14,3 +14,7 @@ struct Correction {
 // Throws Error("Invalid code page") when the bytes must be decoded and the
 // platform has no code page of that number.
 Correction CorrectText(std::u16string_view units, int32_t USER_ANSI);
+
+// The same rule done the plain way, one unit at a time: the reference that
+// the fast paths of CorrectText are tested against.
+Correction CorrectTextPlain(std::u16string_view units, int32_t USER_ANSI);

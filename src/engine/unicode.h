@@ -1,9 +1,11 @@
 #pragma once
 // The Unicode forms decoded by our own code, identically on every platform.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 enum class ByteOrder { LittleEndian, BigEndian };
 
@@ -13,3 +15,47 @@ std::u16string DecodeUtf16(std::string_view bytes, ByteOrder order);
 // Strict UTF-8: nothing when any part is not well-formed (overlong forms,
 // encoded surrogates, values above U+10FFFF, truncated or stray bytes).
 std::optional<std::u16string> DecodeUtf8Strict(std::string_view bytes);
+
+namespace utf8 {
+
+// Decodes the well-formed sequence at `p` (bytes, or units holding bytes)
+// into `out`; returns the number of elements it took, or 0 when the sequence
+// is not well-formed (or holds an element above 0xFF). The lead byte fixes
+// the length and the allowed range of the second byte, which is what rules
+// out overlong forms, surrogates and values above U+10FFFF (Unicode table 3-7).
+template <typename Element>
+int DecodeSequence(const Element* p, const Element* end, char16_t*& out)
+{
+    const unsigned lead = static_cast<std::make_unsigned_t<Element>>(*p);
+    if (lead < 0x80) {
+        *out++ = static_cast<char16_t>(lead);
+        return 1;
+    }
+    int length = 0;
+    unsigned low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead == 0xE0) length = 3, low = 0xA0;
+    else if (lead == 0xED) length = 3, high = 0x9F;
+    else if (lead >= 0xE1 && lead <= 0xEF) length = 3;
+    else if (lead == 0xF0) length = 4, low = 0x90;
+    else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
+    else if (lead == 0xF4) length = 4, high = 0x8F;
+    if (length == 0 || end - p < length) return 0;
+
+    char32_t cp = lead & (0xFF >> (length + 1));
+    for (int i = 1; i < length; ++i) {
+        const unsigned next = static_cast<std::make_unsigned_t<Element>>(p[i]);
+        if (i == 1 ? (next < low || next > high) : (next < 0x80 || next > 0xBF)) return 0;
+        cp = cp << 6 | (next & 0x3F);
+    }
+    if (cp < 0x10000) {
+        *out++ = static_cast<char16_t>(cp);
+    } else {
+        cp -= 0x10000;
+        *out++ = static_cast<char16_t>(0xD800 | cp >> 10);
+        *out++ = static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
+    }
+    return length;
+}
+
+}  // namespace utf8

@@ -1,0 +1,155 @@
+// CorrectText beside memcpy of the same input (the limit) and the obvious
+// implementation, in one run: prints a table and one line per case,
+// "ratio <case> <CorrectText median / memcpy median>".
+#include "engine/correct_text.h"
+#include "inputs.h"
+#include "obvious.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <vector>
+
+// ---- allocation accounting, for the peak memory of one call ----
+
+namespace {
+std::atomic<size_t> liveBytes{0}, peakBytes{0};
+}
+
+void* operator new(size_t size)
+{
+    auto* block = static_cast<size_t*>(std::malloc(size + 16));
+    if (!block) throw std::bad_alloc();
+    *block = size;
+    const size_t live = liveBytes += size;
+    for (size_t peak = peakBytes; live > peak && !peakBytes.compare_exchange_weak(peak, live);) {}
+    return reinterpret_cast<char*>(block) + 16;
+}
+void operator delete(void* p) noexcept
+{
+    if (!p) return;
+    auto* block = reinterpret_cast<size_t*>(static_cast<char*>(p) - 16);
+    liveBytes -= *block;
+    std::free(block);
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
+
+namespace {
+
+struct Case {
+    std::string name;  // e.g. cp1251-64MiB
+    std::u16string units;
+    int32_t codePage;
+    const char* iconvName;
+};
+
+std::string SizeName(size_t bytes)
+{
+    return bytes >= (1u << 20) ? std::to_string(bytes >> 20) + "MiB" : std::to_string(bytes >> 10) + "KiB";
+}
+
+std::vector<Case> MakeCases()
+{
+    std::vector<Case> cases;
+    for (size_t bytes : {size_t(1) << 10, size_t(1) << 20, size_t(64) << 20}) {
+        const size_t units = bytes / 2;
+        const std::string size = SizeName(bytes);
+        const std::u16string cyrillic = CyrillicProse(units);
+        cases.push_back({"cp1251-" + size, Widen(Encode(cyrillic, "CP1251", units)), 1251, "CP1251"});
+        cases.push_back({"cp65001-" + size, Widen(Encode(cyrillic, "UTF-8", units)), 65001, "UTF-8"});
+        cases.push_back({"cp932-" + size, Widen(Encode(JapaneseProse(units), "CP932", units)), 932, "CP932"});
+        Case first = cases[cases.size() - 3];
+        first.name = "unicode-first-" + size;
+        first.units.front() = u'Ж';
+        Case last = first;
+        last.name = "unicode-last-" + size;
+        last.units.front() = cases[cases.size() - 3].units.front();
+        last.units.back() = u'Ж';
+        Case middle = first;
+        middle.name = "unicode-middle-" + size;
+        middle.units.front() = last.units.front();
+        middle.units[units / 2] = u'Ж';
+        cases.push_back(first);
+        cases.push_back(last);
+        cases.push_back(middle);
+    }
+    return cases;
+}
+
+// Collects the median real time of each benchmark.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> medians;  // seconds
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime() / 1e6;  // microseconds
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<Case> cases = MakeCases();
+    for (const Case& c : cases) {
+        const double bytes = c.units.size() * 2.0;
+        const int repetitions = bytes > (1 << 24) ? 9 : 15;
+        auto add = [&](const std::string& what, auto body) {
+            benchmark::RegisterBenchmark((what + "/" + c.name).c_str(), [&c, body, bytes](benchmark::State& state) {
+                for (auto _ : state) body(c);
+                state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+            })->Repetitions(repetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+        };
+        add("memcpy", [](const Case& c) {
+            std::unique_ptr<char16_t[]> copy(new char16_t[c.units.size()]);
+            std::memcpy(copy.get(), c.units.data(), c.units.size() * 2);
+            benchmark::DoNotOptimize(copy.get());
+        });
+        add("CorrectText", [](const Case& c) { benchmark::DoNotOptimize(CorrectText(c.units, c.codePage)); });
+        add("obvious", [](const Case& c) { benchmark::DoNotOptimize(ObviousCorrect(c.units, c.iconvName)); });
+    }
+
+    // Repetitions of different cases interleave, so that the machine's
+    // changing load falls on all of them alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.push_back(interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\n%-22s %10s %12s %12s %10s %10s\n", "case", "size", "time (us)", "MB/s", "/memcpy", "/obvious");
+    for (const Case& c : cases) {
+        const double ours = reporter.medians["CorrectText/" + c.name];
+        const double limit = reporter.medians["memcpy/" + c.name];
+        const double obvious = reporter.medians["obvious/" + c.name];
+        if (ours == 0 || limit == 0) continue;
+        std::printf("%-22s %10zu %12.1f %12.0f %10.2f %10.2f\n", c.name.c_str(), c.units.size() * 2, ours * 1e6,
+                    c.units.size() * 2 / ours / 1e6, ours / limit, ours / obvious);
+    }
+    std::printf("\n");
+    for (const Case& c : cases) {
+        const double ours = reporter.medians["CorrectText/" + c.name];
+        const double limit = reporter.medians["memcpy/" + c.name];
+        if (ours > 0 && limit > 0) std::printf("ratio %s %.2f\n", c.name.c_str(), ours / limit);
+    }
+
+    std::printf("\npeak memory of one 64 MiB call beyond its input and output, in bytes:\n");
+    for (const Case& c : cases) {
+        if (c.units.size() * 2 < (size_t(64) << 20)) continue;
+        peakBytes = liveBytes.load();
+        const size_t before = liveBytes;
+        Correction result = CorrectText(c.units, c.codePage);
+        const size_t output = result.text.capacity() * 2;
+        std::printf("memory %s %zd\n", c.name.c_str(), static_cast<ssize_t>(peakBytes - before - output));
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The single passes behind CorrectText. Each decodes widened bytes straight
+// from the units and gives nothing when it meets a unit above U+00FF: the
+// text is then genuine Unicode.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fast {
+
+// A single-byte code page: the character of each byte.
+struct CodeTable {
+    char16_t units[256];
+    bool asciiUnchanged;  // bytes below 0x80 are their own characters
+    // The longest run of bytes above 0x7F whose characters follow one
+    // another (а to я in 1251): decoded by adding runOffset.
+    uint16_t runFirst, runLast, runOffset;
+};
+
+// The table of a single-byte code page, looked up now; nothing for a
+// multi-byte code page or a number the platform does not know.
+std::optional<CodeTable> SingleByteTable(int32_t number);
+
+bool HasHighUnit(std::u16string_view units);
+// Genuine Unicode text has characters above U+00FF all through it: looking
+// at both ends first finds them before anything is decoded.
+bool HasHighUnitNearEnds(std::u16string_view units);
+
+std::optional<std::u16string> DecodeWithTable(std::u16string_view units, const CodeTable& table);
+// Strict UTF-8; empty text when the bytes are not well-formed.
+std::optional<std::u16string> DecodeUtf8(std::u16string_view units);
+// The low byte of every unit: Bytes_A.
+std::optional<std::string> Narrow(std::u16string_view units);
+
+}  // namespace fast

@@ -1,0 +1,74 @@
+// The fast paths of CorrectText against the plain rule, on random input
+// shaped like what they take apart: ASCII runs, runs of one script's
+// letters, UTF-8 sequences of every length, bytes of every value, and a
+// unit above U+00FF now and then.
+#include "engine/correct_text.h"
+#include "engine/error.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+std::string Outcome(std::u16string_view units, int32_t codePage, Correction (*correct)(std::u16string_view, int32_t))
+{
+    try {
+        const Correction c = correct(units, codePage);
+        return std::string(c.unicode ? "unicode:" : "decoded:") +
+               std::string(reinterpret_cast<const char*>(c.text.data()), c.text.size() * 2);
+    } catch (const Error& e) {
+        return std::string("error:") + e.what();
+    }
+}
+
+std::u16string RandomUnits(std::mt19937& random)
+{
+    static const std::u16string pieces[] = {
+        u"plain ascii text ", u"\u00EF\u00F0\u00E8\u00E2\u00E5\u00F2 ", u"\u00D0\u00BF\u00D1\u0080\u00D0\u00B8",
+        u"\u00E2\u0082\u00AC", u"\u00F0\u009F\u0098\u0080", u"\u00B8\u00A8", u"\u0093\u00FA\u0096\u007B",
+        u"+BD8EQA-",
+    };
+    std::uniform_int_distribution<int> kind(0, 9), length(0, 40), byte(0, 255), piece(0, std::size(pieces) - 1);
+    std::u16string units;
+    for (int parts = length(random) / 4; parts >= 0; --parts) {
+        switch (kind(random)) {
+        case 0: units += char16_t(0x100 + byte(random) * 200); break;  // above U+00FF
+        case 1:
+        case 2:
+            for (int i = length(random); i > 0; --i) units += char16_t(byte(random));
+            break;
+        default: units += pieces[piece(random)]; break;
+        }
+    }
+    if (kind(random) > 2) std::erase_if(units, [](char16_t unit) { return unit > 0xFF; });
+    return units;
+}
+
+TEST(FastPaths, AgreeWithThePlainRuleOnRandomInput)
+{
+    const int32_t codePages[] = {1251, 1252, 866, 20866, 28595, 28597, 864, 874, 1255, 1258, 65001,
+                                 932,  950,  1200, 1201, 65000, 0,   12345, -7};
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 3000; ++round) {
+        const std::u16string units = RandomUnits(random);
+        for (int32_t codePage : codePages) {
+            ASSERT_EQ(Outcome(units, codePage, CorrectText), Outcome(units, codePage, CorrectTextPlain))
+                << "code page " << codePage << ", round " << round;
+        }
+    }
+}
+
+TEST(FastPaths, AgreeOnLongTextsWhereTheHighUnitHidesInTheMiddle)
+{
+    std::u16string units;
+    for (int i = 0; i < 20000; ++i) units += u"\u00D0\u00BF\u00D1\u0080 \u00E8\u00E2"[i % 7];
+    for (size_t at : {size_t(0), size_t(4095), size_t(10000), units.size() - 1}) {
+        std::u16string text = units;
+        text[at] = u'\u0416';
+        for (int32_t codePage : {1251, 65001, 932, 12345})
+            EXPECT_EQ(Outcome(text, codePage, CorrectText), Outcome(text, codePage, CorrectTextPlain)) << at;
+    }
+}
+
+}  // namespace
