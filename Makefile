@@ -9,7 +9,10 @@ SINGLES     := $(CURDIR)/build/native/iconv-singles.txt
 # programs (Wine's 32-bit loader is one); elsewhere the 64-bit build stands in.
 WINE_ARCH    = $(shell tools/can-run-32bit.sh && echo win32 || echo win64)
 
-.PHONY: all deps build native win32 win64 test run clean
+FUZZ_SECONDS ?= 60
+FUZZERS      := correct_text text_block
+
+.PHONY: all deps build native win32 win64 test run bench fuzz clean
 
 all: build
 
@@ -32,6 +35,33 @@ test: build
 
 run: build
 	tools/run.sh build/$(WINE_ARCH)/cpcorrector.exe
+
+# The engine natively and optimised, beside memcpy and the obvious way, then
+# the clipboard round trip under Wine. Large blocks get transparent huge
+# pages, so that the virtual machine's costly page faults weigh on every
+# contender alike and less on all (see docs/performance.md).
+bench: deps $(WINE_ARCH)
+	@EXTRA_PACKAGES=libbenchmark-dev tools/install-deps.sh
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench -j $(JOBS)
+	GLIBC_TUNABLES=glibc.malloc.hugetlb=1 build/bench/bench/engine_bench
+	HEADLESS=1 tools/headless.sh tools/wine.sh build/$(WINE_ARCH)/bench/clip_bench.exe
+
+# Each libFuzzer target for FUZZ_SECONDS, from the seeds in fuzz/corpus and
+# what earlier runs found (kept in build/fuzz).
+fuzz:
+	@EXTRA_PACKAGES="clang libclang-rt-14-dev" tools/install-deps.sh
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@for target in $(FUZZERS); do \
+	    mkdir -p build/fuzz/found-$$target; \
+	    echo "fuzzing $$target for $(FUZZ_SECONDS) s"; \
+	    build/fuzz/fuzz/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	        -artifact_prefix=build/fuzz/ build/fuzz/found-$$target fuzz/corpus/$$target \
+	        >build/fuzz/$$target.log 2>&1; status=$$?; \
+	    grep -E '^(stat::|Done|SUMMARY|==[0-9]+==ERROR)' build/fuzz/$$target.log; \
+	    [ $$status -eq 0 ] || { echo "$$target failed: see build/fuzz/$$target.log"; exit 1; }; \
+	done
 
 clean:
 	rm -rf build

@@ -106,7 +106,7 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark((what + "/" + c.name).c_str(), [&c, body, bytes](benchmark::State& state) {
                 for (auto _ : state) body(c);
                 state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-            })->Repetitions(repetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+            })->Repetitions(repetitions)->ReportAggregatesOnly(true)->MinTime(0.1)->Unit(benchmark::kMicrosecond);
         };
         add("memcpy", [](const Case& c) {
             std::unique_ptr<char16_t[]> copy(new char16_t[c.units.size()]);

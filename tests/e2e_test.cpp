@@ -130,12 +130,28 @@ std::string XClipboard()
     return output;
 }
 
+// Starts the program and waits until its window is shown: start-up is over.
+HWND StartProgram(Process& program)
+{
+    if (!Start(program, L"\"" + DosPath(programPath) + L"\"")) return nullptr;
+    HWND form = nullptr;
+    WaitFor([&] { return (form = FindProgramWindow(program.info.dwProcessId)) && IsWindowVisible(form); }, 30);
+    return form;
+}
+
+bool HotkeyFree()
+{
+    HWND probe = fixture::FixtureWindow();
+    if (!RegisterHotKey(probe, 9, MOD_CONTROL | MOD_SHIFT, VK_F12)) return false;
+    UnregisterHotKey(probe, 9);
+    return true;
+}
+
 TEST(Program, HotkeyRepairsTheClipboardFromAnotherProgram)
 {
     Process program;
-    ASSERT_TRUE(Start(program, L"\"" + DosPath(programPath) + L"\"")) << "cannot start the program";
-    HWND form = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (form = FindProgramWindow(program.info.dwProcessId)) != nullptr; }, 30));
+    HWND form = StartProgram(program);
+    ASSERT_NE(form, nullptr) << "the program did not start";
 
     fixture::PutText(kWidened);
     HWND other = MakeForegroundWindow();
@@ -154,6 +170,46 @@ TEST(Program, HotkeyRepairsTheClipboardFromAnotherProgram)
     GetExitCodeProcess(program.info.hProcess, &exitCode);
     EXPECT_EQ(exitCode, 0u);
     DestroyWindow(other);
+}
+
+TEST(Program, FiftyPressesInASecondLeaveTheRepairAndAProgramThatAnswers)
+{
+    Process program;
+    HWND form = StartProgram(program);
+    ASSERT_NE(form, nullptr);
+    fixture::PutText(kWidened);
+    HWND other = MakeForegroundWindow();
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == other; }, 10));
+    for (int i = 0; i < 50; ++i) {
+        PressShiftControlF12();
+        WaitFor([] { return false; }, 0);
+        Sleep(20);
+    }
+    EXPECT_TRUE(WaitFor([&] { return fixture::ReadText() == kRepaired; }, 10))
+        << testing::PrintToString(ProgramMessage(program.info.dwProcessId));
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) << "the window hangs";
+    EXPECT_EQ(WaitForSingleObject(program.info.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the program ended";
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(program.info.hProcess, 10000), WAIT_OBJECT_0);
+    DestroyWindow(other);
+}
+
+TEST(Program, TwentyStartsAndClosesEachReleaseTheHotkeyAndLeaveNoProcess)
+{
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        SCOPED_TRACE(cycle);
+        Process program;
+        HWND form = StartProgram(program);
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(HotkeyFree()) << "the running program holds the hotkey";
+        PostMessageW(form, WM_CLOSE, 0, 0);
+        ASSERT_EQ(WaitForSingleObject(program.info.hProcess, 10000), WAIT_OBJECT_0) << "the program did not end";
+        DWORD exitCode = 1;
+        GetExitCodeProcess(program.info.hProcess, &exitCode);
+        EXPECT_EQ(exitCode, 0u);
+        EXPECT_TRUE(HotkeyFree()) << "the hotkey was not released";
+    }
 }
 
 }  // namespace

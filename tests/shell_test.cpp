@@ -4,6 +4,7 @@
 #include "message_box_watcher.h"
 #include "shell/Unit7.h"
 #include "shell/Unit7_layout.h"
+#include "winlib/clipboard.h"
 #include "winlib/controls.h"
 
 #include <gmock/gmock.h>
@@ -291,6 +292,19 @@ TEST_F(FormTest, ButtonOnGenuineUnicodeAndOnAnImage)
     EXPECT_TRUE(fixture::HasFormat(CF_DIB));
 }
 
+TEST(MemoText, ShowsALongResultsBeginningAndSaysSo)
+{
+    EXPECT_EQ(MemoText(u"short"), L"short");
+    const std::u16string exact(kMemoShowsUnits, u'a');
+    EXPECT_EQ(MemoText(exact), std::wstring(kMemoShowsUnits, L'a'));
+    const std::u16string longer = exact + u"bcd";
+    EXPECT_EQ(MemoText(longer), std::wstring(kMemoShowsUnits, L'a') + L"\r\n\r\n(The first 32768 of 32771 characters are shown.)");
+    std::u16string pairAtTheCut(kMemoShowsUnits + 5, u'a');
+    pairAtTheCut[kMemoShowsUnits - 1] = 0xD83D;
+    pairAtTheCut[kMemoShowsUnits] = 0xDE00;
+    EXPECT_EQ(MemoText(pairAtTheCut).substr(kMemoShowsUnits - 2, 3), L"a\r\n") << "a surrogate pair is not split";
+}
+
 TEST_F(FormTest, ButtonReadsTheCodePageBoxAfresh)
 {
     const std::u16string widened866 = u"\u00AF\u00E0\u00A8\u00A2\u00A5\u00E2";  // привет in 866, widened
@@ -382,6 +396,61 @@ TEST_F(FormTest, HotkeyErrorReachesTheReportWithoutABalloon)
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_EQ(watcher.Seen()[0].text, L"Invalid code page.");
     EXPECT_EQ(LastBalloon(), nullptr);
+}
+
+TEST_F(FormTest, HotkeyOnABusyClipboardReportsAndTheNextPressWorks)
+{
+    fixture::PutText(kWidened);
+    {
+        fixture::ClipboardHolder otherProgram;
+        MessageBoxWatcher watcher;
+        PressHotkey();
+        ASSERT_EQ(watcher.Seen().size(), 1u);
+        EXPECT_EQ(watcher.Seen()[0].text.rfind(L"Cannot open clipboard: ", 0), 0u) << watcher.Seen()[0].text;
+        EXPECT_EQ(LastBalloon(), nullptr);
+    }
+    EXPECT_EQ(fixture::ReadText(), kWidened);
+    PressHotkey();
+    EXPECT_EQ(fixture::ReadText(), kRepaired);
+    EXPECT_STREQ(LastBalloon()->szInfo, L"You clipboard was corrected.\r\nEncoding was Enicode:False");
+}
+
+// Windows refuses SetClipboardData only when it runs out of memory; this
+// clipboard refuses the first write instead.
+class RefusingClipboard : public TClipboard {
+protected:
+    HANDLE SetClipboardDataHandle(UINT format, HANDLE data) override
+    {
+        if (!refused_) return refused_ = true, nullptr;
+        return TClipboard::SetClipboardDataHandle(format, data);
+    }
+
+private:
+    bool refused_ = false;
+};
+
+TEST_F(FormTest, RefusedWriteFromTheHotkeyReportsAndKeepsTheText)
+{
+    fixture::PutText(kWidened);
+    RefusingClipboard refusing;
+    TClipboard* previous = SetClipboard(&refusing);
+    MessageBoxWatcher watcher;
+    PressHotkey();
+    SetClipboard(previous);
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].text, L"Out of system resources.");
+    EXPECT_EQ(fixture::ReadText(), kWidened);
+}
+
+TEST_F(FormTest, HotkeysInQuickSuccessionLeaveTheRepairAndAWindowThatAnswers)
+{
+    fixture::PutText(kWidened);
+    for (int i = 0; i < 50; ++i) PostMessageW(form->Handle(), WM_HOTKEY, 1, MAKELPARAM(MOD_CONTROL | MOD_SHIFT, VK_F12));
+    Pump();
+    EXPECT_EQ(fixture::ReadText(), kRepaired);
+    EXPECT_STREQ(LastBalloon()->szInfo, L"You clipboard was corrected.\r\nEncoding was Enicode:True");
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(form->Handle(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
 }
 
 // ---- the tray icon ----

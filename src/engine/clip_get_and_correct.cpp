@@ -4,12 +4,6 @@
 #include "error.h"
 #include "winlib/clipboard.h"
 
-std::u16string_view UnitsOfBlock(const void* Ptr, size_t Size)
-{
-    const std::u16string_view units(static_cast<const char16_t*>(Ptr), Size / 2);
-    return units.substr(0, units.find(u'\0'));
-}
-
 namespace {
 
 // Writes the repaired text; should the write fail after the clipboard was

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "text_block.h"
+
 // What the clipboard offered, for callers that tell the user.
 enum class ClipOutcome {
     NoText,       // no Unicode text could be read
@@ -17,7 +19,3 @@ enum class ClipOutcome {
 // "Out of system resources". Unicode is written only when a text block was read.
 std::u16string ClipGetAndCorrect(int32_t USER_ANSI, bool SetClip, bool& Unicode,
                                  ClipOutcome* outcome = nullptr);
-
-// The units of a CF_UNICODETEXT block: up to its first NUL unit, or all
-// Size div 2 units when it has none.
-std::u16string_view UnitsOfBlock(const void* Ptr, size_t Size);

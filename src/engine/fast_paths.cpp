@@ -140,9 +140,9 @@ bool DecodeOneAndTwoByteSequences(const char16_t*& p, char16_t*& out)
     const __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x1F)), 6),
                                        _mm_and_si128(next, _mm_set1_epi16(0x3F)));
     const __m128i decoded = _mm_or_si128(_mm_and_si128(ascii, v), _mm_and_si128(lead, pairs));
+    const unsigned kept = ~_mm_movemask_epi8(continuation);
     alignas(16) char16_t lanes[kLanes];
     _mm_store_si128(reinterpret_cast<__m128i*>(lanes), decoded);
-    const unsigned kept = ~_mm_movemask_epi8(continuation);
     for (size_t k = 0; k < kLanes; ++k) {
         *out = lanes[k];
         out += kept >> (2 * k) & 1;

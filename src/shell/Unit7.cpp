@@ -97,6 +97,15 @@ std::wstring HotkeyBalloonText(ClipOutcome outcome, const std::u16string& Result
     return std::wstring(L"You clipboard was corrected.\r\nEncoding was Enicode:") + (Unicode ? L"True" : L"False");
 }
 
+std::wstring MemoText(const std::u16string& Result)
+{
+    if (Result.size() <= kMemoShowsUnits) return std::wstring(Result.begin(), Result.end());
+    size_t shown = kMemoShowsUnits;
+    if (Result[shown - 1] >= 0xD800 && Result[shown - 1] <= 0xDBFF) --shown;  // keep a pair whole
+    return std::wstring(Result.begin(), Result.begin() + static_cast<ptrdiff_t>(shown)) + L"\r\n\r\n(The first " +
+           std::to_wstring(shown) + L" of " + std::to_wstring(Result.size()) + L" characters are shown.)";
+}
+
 TForm7::TForm7()
 {
     RegisterClasses(WindowProc);
@@ -225,7 +234,7 @@ void TForm7::Button1Click()
     const bool SetClip = IsChecked(CheckBox1);
     bool Unicode = false;
     const std::u16string Result = ClipGetAndCorrect(CodePage(), SetClip, Unicode);
-    SetWindowTextW(Memo2, WidePtr(Result));
+    SetWindowTextW(Memo2, MemoText(Result).c_str());
 }
 
 void TForm7::FormCreate()

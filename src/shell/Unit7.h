@@ -77,5 +77,11 @@ extern TForm7* Form7;
 // The code-page box rule: the text as a signed 32-bit integer, 1251 when it is none.
 int32_t CodePageFromText(std::wstring_view text);
 
+// What Memo2 shows of a result: all of it, or of a long one its beginning
+// and a line that says so. An edit control given millions of characters
+// holds the window up for minutes; the clipboard still gets the whole text.
+inline constexpr size_t kMemoShowsUnits = 32768;
+std::wstring MemoText(const std::u16string& Result);
+
 // The balloon text that reports a hotkey's repair.
 std::wstring HotkeyBalloonText(ClipOutcome outcome, const std::u16string& Result, bool Unicode, int32_t codePage);

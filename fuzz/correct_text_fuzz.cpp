@@ -1,0 +1,71 @@
+// CorrectText over arbitrary units and code-page numbers. The first four
+// bytes choose the code page (mostly one that exists, sometimes any number
+// at all, negative and absurd ones included); the rest are the units.
+#include "engine/correct_text.h"
+#include "engine/error.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const int32_t kCodePages[] = {1251, 1252, 866, 20866, 21866, 28595, 28597, 864, 874, 1255, 1258,
+                              10000, 10007, 437, 65001, 65000, 932, 936, 949, 950, 1200, 1201, 0};
+
+int32_t CodePage(uint32_t selector)
+{
+    if (selector >> 31) return static_cast<int32_t>(selector << 1);  // any number at all
+    return kCodePages[selector % std::size(kCodePages)];
+}
+
+struct Outcome {
+    bool failed = false;
+    std::string error;
+    Correction correction;
+    bool operator==(const Outcome& other) const
+    {
+        return failed == other.failed && error == other.error && correction.text == other.correction.text &&
+               correction.unicode == other.correction.unicode;
+    }
+};
+
+Outcome Run(Correction (*correct)(std::u16string_view, int32_t), std::u16string_view units, int32_t codePage)
+{
+    Outcome outcome;
+    try {
+        outcome.correction = correct(units, codePage);
+    } catch (const Error& e) {
+        outcome.failed = true;
+        outcome.error = e.what();
+    }
+    return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 4) return 0;
+    uint32_t selector;
+    std::memcpy(&selector, data, 4);
+    const int32_t codePage = CodePage(selector);
+    std::u16string units((size - 4) / 2, u'\0');
+    std::memcpy(units.data(), data + 4, units.size() * 2);
+
+    const Outcome fast = Run(CorrectText, units, codePage);
+    const Outcome plain = Run(CorrectTextPlain, units, codePage);
+    if (!(fast == plain)) std::abort();  // the fast paths agree with the plain rule
+    if (fast.failed) {
+        if (fast.error != "Invalid code page") std::abort();
+        return 0;
+    }
+    const Correction& c = fast.correction;
+    if (c.unicode && c.text != units) std::abort();                    // genuine Unicode comes back as it was
+    if (!c.unicode && c.text.size() > units.size()) std::abort();      // at most one unit per byte
+    bool anyHigh = false;
+    for (char16_t unit : units) anyHigh |= unit > 0xFF;
+    if (c.unicode != anyHigh) std::abort();
+    return 0;
+}
