@@ -4,7 +4,6 @@
 #include "engine/error.h"
 #include "resource.h"
 #include "winlib/controls.h"
-#include "winlib/wintext.h"
 
 #include <charconv>
 #include <commctrl.h>

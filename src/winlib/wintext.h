@@ -8,7 +8,6 @@
 
 std::wstring Wide(std::string_view utf8);
 std::string Utf8(std::wstring_view text);
-inline const wchar_t* WidePtr(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 // Windows' message text for an error code, without the trailing full stop
 // and line break, so that it can stand inside a sentence.
