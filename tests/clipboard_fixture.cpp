@@ -116,6 +116,15 @@ ClipboardHolder::~ClipboardHolder()
     CloseHandle(release_);
 }
 
+HANDLE RefusingClipboard::SetClipboardDataHandle(UINT format, HANDLE data)
+{
+    if (!refused_) {
+        refused_ = true;
+        return nullptr;
+    }
+    return TClipboard::SetClipboardDataHandle(format, data);
+}
+
 bool AnotherWindowCanOpen()
 {
     bool opened = false;

@@ -3,6 +3,8 @@
 // would: through a window of its own, never through the program's clipboard
 // object.
 
+#include "winlib/clipboard.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -42,6 +44,22 @@ private:
     HANDLE opened_;
     HANDLE release_;
     std::thread thread_;
+};
+
+// Windows refuses SetClipboardData only when it runs out of memory, which a
+// test cannot bring about: this clipboard object stands in for the
+// application's for its lifetime and refuses the first write.
+class RefusingClipboard : public TClipboard {
+public:
+    RefusingClipboard() : previous_(SetClipboard(this)) {}
+    ~RefusingClipboard() override { SetClipboard(previous_); }
+
+protected:
+    HANDLE SetClipboardDataHandle(UINT format, HANDLE data) override;
+
+private:
+    TClipboard* previous_;
+    bool refused_ = false;
 };
 
 // True when a window of another thread can open the clipboard now.

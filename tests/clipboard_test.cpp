@@ -168,30 +168,13 @@ TEST(ClipGetAndCorrect, UnknownCodePageFailsChangesNothingAndClosesTheClipboard)
     EXPECT_TRUE(fixture::AnotherWindowCanOpen());
 }
 
-// Windows only refuses SetClipboardData when it runs out of memory, which a
-// test cannot bring about; this clipboard refuses the first write instead.
-class RefusingClipboard : public TClipboard {
-public:
-    int refusals = 1;
-
-protected:
-    HANDLE SetClipboardDataHandle(UINT format, HANDLE data) override
-    {
-        if (refusals > 0) {
-            --refusals;
-            return nullptr;
-        }
-        return TClipboard::SetClipboardDataHandle(format, data);
-    }
-};
-
 TEST(ClipGetAndCorrect, RefusedWritePutsTheOriginalTextBack)
 {
-    RefusingClipboard refusing;
-    TClipboard* previous = SetClipboard(&refusing);
     fixture::PutText(kWidened);
-    EXPECT_EQ(ErrorOf(1251, true), "Out of system resources");
-    SetClipboard(previous);
+    {
+        fixture::RefusingClipboard refusing;
+        EXPECT_EQ(ErrorOf(1251, true), "Out of system resources");
+    }
     EXPECT_EQ(fixture::ReadText(), kWidened);
     EXPECT_TRUE(fixture::AnotherWindowCanOpen());
 }

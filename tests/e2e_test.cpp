@@ -2,6 +2,7 @@
 // hotkey pressed while another program's window has the focus, the repaired
 // text read back both by Windows programs and on the X display.
 #include "clipboard_fixture.h"
+#include "message_box_watcher.h"
 
 #include <gtest/gtest.h>
 
@@ -66,20 +67,8 @@ HWND FindProgramWindow(DWORD processId)
 // The text of a message box the program shows, if any: what went wrong.
 std::wstring ProgramMessage(DWORD processId)
 {
-    HWND box = nullptr;
-    while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr))) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(box, &owner);
-        if (owner != processId) continue;
-        std::wstring text;
-        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-            wchar_t part[512] = L"";
-            GetWindowTextW(child, part, 512);
-            text += part + std::wstring(L" | ");
-        }
-        return text;
-    }
-    return L"(none)";
+    const HWND box = FindMessageBox(processId);
+    return box ? Describe(box).text : L"(none)";
 }
 
 // A plain window of the test's own, standing for "any other program".

@@ -16,6 +16,8 @@ std::wstring ClassOf(HWND window)
     return name;
 }
 
+}  // namespace
+
 SeenMessageBox Describe(HWND box)
 {
     SeenMessageBox seen{TextOf(box), L"", false};
@@ -30,18 +32,16 @@ SeenMessageBox Describe(HWND box)
     return seen;
 }
 
-HWND FindOwnMessageBox()
+HWND FindMessageBox(DWORD processId)
 {
     HWND box = nullptr;
     while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr))) {
         DWORD process = 0;
         GetWindowThreadProcessId(box, &process);
-        if (process == GetCurrentProcessId() && IsWindowVisible(box)) return box;
+        if (process == processId && IsWindowVisible(box)) return box;
     }
     return nullptr;
 }
-
-}  // namespace
 
 MessageBoxWatcher::MessageBoxWatcher() : thread_([this] { Watch(); }) {}
 
@@ -60,7 +60,7 @@ std::vector<SeenMessageBox> MessageBoxWatcher::Seen()
 void MessageBoxWatcher::Watch()
 {
     while (!stop_) {
-        if (HWND box = FindOwnMessageBox()) {
+        if (HWND box = FindMessageBox(GetCurrentProcessId())) {
             Sleep(50);  // let it finish drawing its controls
             {
                 std::lock_guard lock(mutex_);

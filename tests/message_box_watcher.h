@@ -17,6 +17,10 @@ struct SeenMessageBox {
     bool hasIcon;
 };
 
+// A visible message box of the given process, or null; and what it shows.
+HWND FindMessageBox(DWORD processId);
+SeenMessageBox Describe(HWND box);
+
 class MessageBoxWatcher {
 public:
     MessageBoxWatcher();

@@ -4,7 +4,6 @@
 #include "message_box_watcher.h"
 #include "shell/Unit7.h"
 #include "shell/Unit7_layout.h"
-#include "winlib/clipboard.h"
 #include "winlib/controls.h"
 
 #include <gmock/gmock.h>
@@ -415,28 +414,14 @@ TEST_F(FormTest, HotkeyOnABusyClipboardReportsAndTheNextPressWorks)
     EXPECT_STREQ(LastBalloon()->szInfo, L"You clipboard was corrected.\r\nEncoding was Enicode:False");
 }
 
-// Windows refuses SetClipboardData only when it runs out of memory; this
-// clipboard refuses the first write instead.
-class RefusingClipboard : public TClipboard {
-protected:
-    HANDLE SetClipboardDataHandle(UINT format, HANDLE data) override
-    {
-        if (!refused_) return refused_ = true, nullptr;
-        return TClipboard::SetClipboardDataHandle(format, data);
-    }
-
-private:
-    bool refused_ = false;
-};
-
 TEST_F(FormTest, RefusedWriteFromTheHotkeyReportsAndKeepsTheText)
 {
     fixture::PutText(kWidened);
-    RefusingClipboard refusing;
-    TClipboard* previous = SetClipboard(&refusing);
     MessageBoxWatcher watcher;
-    PressHotkey();
-    SetClipboard(previous);
+    {
+        fixture::RefusingClipboard refusing;
+        PressHotkey();
+    }
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_EQ(watcher.Seen()[0].text, L"Out of system resources.");
     EXPECT_EQ(fixture::ReadText(), kWidened);

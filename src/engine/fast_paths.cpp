@@ -102,9 +102,9 @@ std::optional<std::u16string> DecodeWithTable(std::u16string_view units, const C
             const __m128i inRun = _mm_and_si128(_mm_cmpgt_epi16(v, beforeRun), _mm_cmplt_epi16(v, afterRun));
             const __m128i same = _mm_cmplt_epi16(v, asciiEnd);
             Store(out + i, _mm_add_epi16(v, _mm_and_si128(inRun, runOffset)));
-            const unsigned others = ~_mm_movemask_epi8(_mm_or_si128(inRun, same)) & 0xFFFF;  // two bits a unit
-            for (unsigned left = others; left != 0; left &= left - 1, left &= left - 1) {
-                const size_t k = i + static_cast<size_t>(__builtin_ctz(left)) / 2;
+            unsigned others = ~_mm_movemask_epi8(_mm_or_si128(inRun, same)) & 0xFFFF;  // two bits a unit
+            for (; others != 0; others &= others - 1, others &= others - 1) {
+                const size_t k = i + static_cast<size_t>(__builtin_ctz(others)) / 2;
                 out[k] = table.units[in[k]];
             }
         }

@@ -4,7 +4,7 @@
 #include "wintext.h"
 
 #include <cstring>
-#include <memory>
+#include <utility>
 
 namespace {
 constexpr int kOpenAttempts = 10;
