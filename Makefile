@@ -5,19 +5,22 @@
 
 JOBS        ?= $(shell nproc)
 SINGLES     := $(CURDIR)/build/native/iconv-singles.txt
-# Wine runs the 32-bit program where this machine can run 32-bit Linux
-# programs (Wine's 32-bit loader is one); elsewhere the 64-bit build stands in.
-WINE_ARCH    = $(shell tools/can-run-32bit.sh && echo win32 || echo win64)
 
 FUZZ_SECONDS ?= 60
-FUZZERS      := correct_text text_block
+FUZZERS      := correct_text text_block codepage
 
-.PHONY: all deps build native win32 win64 test run bench fuzz clean
+.PHONY: all deps enable-32bit build native win32 win64 test test64 run bench fuzz clean
 
 all: build
 
 deps:
 	@tools/install-deps.sh
+
+# Wine's 32-bit loader is a 32-bit Linux program. Where the kernel runs none
+# (some virtual machines' kernels), qemu's user-mode emulator runs it, about
+# ten times slower; this sets that up (as root) where it is needed.
+enable-32bit: deps
+	@tools/enable-32bit.sh
 
 native: deps
 	@cmake --preset native >/dev/null
@@ -29,23 +32,33 @@ win32 win64: deps native
 
 build: native win32 win64
 
-test: build
+# The engine natively, then every test under Wine on the 32-bit program,
+# which is the one we ship.
+test: build enable-32bit
 	ctest --preset native
-	HEADLESS=1 tools/headless.sh ctest --preset $(WINE_ARCH)
+	HEADLESS=1 tools/headless.sh ctest --preset win32
 
-run: build
-	tools/run.sh build/$(WINE_ARCH)/cpcorrector.exe
+# The same suite on the 64-bit build: quicker to iterate with where 32-bit
+# programs are emulated.
+test64: build
+	ctest --preset native
+	HEADLESS=1 tools/headless.sh ctest --preset win64
+
+run: build enable-32bit
+	tools/run.sh build/win32/cpcorrector.exe
 
 # The engine natively and optimised, beside memcpy and the obvious way, then
-# the clipboard round trip under Wine. Large blocks get transparent huge
-# pages, so that the virtual machine's costly page faults weigh on every
-# contender alike and less on all (see docs/performance.md).
-bench: deps $(WINE_ARCH)
+# the clipboard round trip under Wine, in the 64-bit build (the 32-bit one
+# may be running in an emulator here, which would time the emulator). Large
+# blocks get transparent huge pages, so that the virtual machine's costly
+# page faults weigh on every contender alike and less on all (see
+# docs/performance.md).
+bench: deps win64
 	@EXTRA_PACKAGES=libbenchmark-dev tools/install-deps.sh
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench -j $(JOBS)
 	GLIBC_TUNABLES=glibc.malloc.hugetlb=1 build/bench/bench/engine_bench
-	HEADLESS=1 tools/headless.sh tools/wine.sh build/$(WINE_ARCH)/bench/clip_bench.exe
+	HEADLESS=1 tools/headless.sh tools/wine.sh build/win64/bench/clip_bench.exe
 
 # Each libFuzzer target for FUZZ_SECONDS, from the seeds in fuzz/corpus and
 # what earlier runs found (kept in build/fuzz).

@@ -1,9 +1,13 @@
 // CorrectText over arbitrary units and code-page numbers. The first four
 // bytes choose the code page (mostly one that exists, sometimes any number
-// at all, negative and absurd ones included); the rest are the units.
+// at all, negative and absurd ones included); the rest are the units. With
+// bit 30 of those bytes set, the next four give a unit above U+00FF and its
+// place, and the units are repeated into a text longer than the ends that
+// CorrectText looks at first, so that the unit can hide in the middle.
 #include "engine/correct_text.h"
 #include "engine/error.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +22,17 @@ int32_t CodePage(uint32_t selector)
 {
     if (selector >> 31) return static_cast<int32_t>(selector << 1);  // any number at all
     return kCodePages[selector % std::size(kCodePages)];
+}
+
+constexpr size_t kLongText = 4 * 2048 + 1;
+
+std::u16string LongText(std::u16string_view pattern, uint16_t highUnit, uint16_t place)
+{
+    std::u16string units;
+    if (pattern.empty()) pattern = u"a";
+    while (units.size() < kLongText) units += pattern;
+    units[place * units.size() / 0x10000] = static_cast<char16_t>(std::max<uint16_t>(highUnit, 0x100));
+    return units;
 }
 
 struct Outcome {
@@ -51,8 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint32_t selector;
     std::memcpy(&selector, data, 4);
     const int32_t codePage = CodePage(selector);
-    std::u16string units((size - 4) / 2, u'\0');
-    std::memcpy(units.data(), data + 4, units.size() * 2);
+    data += 4, size -= 4;
+    std::u16string units;
+    if (selector >> 30 & 1) {
+        if (size < 4) return 0;
+        uint16_t highUnit, place;
+        std::memcpy(&highUnit, data, 2);
+        std::memcpy(&place, data + 2, 2);
+        data += 4, size -= 4;
+        std::u16string pattern(size / 2, u'\0');
+        std::memcpy(pattern.data(), data, pattern.size() * 2);
+        units = LongText(pattern, highUnit, place);
+    } else {
+        units.resize(size / 2);
+        std::memcpy(units.data(), data, units.size() * 2);
+    }
 
     const Outcome fast = Run(CorrectText, units, codePage);
     const Outcome plain = Run(CorrectTextPlain, units, codePage);

@@ -64,23 +64,32 @@ TEST(ClipGetAndCorrect, ImageOnlyGivesNothingAndStays)
 
 TEST(ClipGetAndCorrect, WriteBackLeavesOnlyTheText)
 {
-    const std::u16string genuine = u"ab \u0416 \u00E9";
-    fixture::PutTextAndHtml(genuine, "<b>ab</b>");
+    fixture::PutTextAndHtml(kWidened, "<b>ab</b>");
     const Call call = Correct(1251, true);
-    EXPECT_EQ(call.result, genuine);
-    EXPECT_TRUE(call.unicode);
-    EXPECT_EQ(fixture::ReadText(), genuine);
+    EXPECT_EQ(call.result, kRepaired);
+    EXPECT_EQ(fixture::ReadText(), kRepaired);
     EXPECT_FALSE(fixture::HasFormat(fixture::HtmlFormat()));
 }
 
-TEST(ClipGetAndCorrect, EmptyTextGivesEmptyTextAndIsWrittenBack)
+// Writing back text the repair did not change would only drop the other
+// formats (a web page's HTML, an image) and the locale.
+TEST(ClipGetAndCorrect, TextThatStaysAsItWasIsNotWrittenBack)
 {
-    fixture::PutText(u"");
-    const Call call = Correct(1251, true);
-    EXPECT_EQ(call.result, u"");
-    EXPECT_FALSE(call.unicode);
-    EXPECT_EQ(fixture::ReadText(), u"");
-    EXPECT_NE(fixture::Owner(), fixture::FixtureWindow());
+    struct Case {
+        std::u16string text;
+        bool unicode;
+    };
+    for (const Case& c : {Case{u"ab \u0416 \u00E9", true}, Case{u"plain ascii", false}, Case{u"", false}}) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        fixture::PutTextAndHtml(c.text, "<b>ab</b>");
+        const Call call = Correct(1251, true);
+        EXPECT_EQ(call.result, c.text);
+        EXPECT_EQ(call.unicode, c.unicode);
+        EXPECT_EQ(call.outcome, ClipOutcome::Corrected);
+        EXPECT_EQ(fixture::ReadText(), c.text);
+        EXPECT_TRUE(fixture::HasFormat(fixture::HtmlFormat()));
+        EXPECT_EQ(fixture::Owner(), fixture::FixtureWindow());
+    }
 }
 
 TEST(ClipGetAndCorrect, BytesAfterTheTerminatorTakeNoPart)

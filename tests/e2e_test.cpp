@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,16 +86,42 @@ HWND MakeForegroundWindow()
     return window;
 }
 
-void PressShiftControlF12()
+// Shift and Control down, F12 down (and, for a key held long enough to
+// repeat, down again `repeats` times), then all up.
+void PressShiftControlF12(int repeats = 0)
 {
-    INPUT keys[6] = {};
-    const WORD order[] = {VK_SHIFT, VK_CONTROL, VK_F12};
-    for (int i = 0; i < 3; ++i) {
-        keys[i].type = keys[5 - i].type = INPUT_KEYBOARD;
-        keys[i].ki.wVk = keys[5 - i].ki.wVk = order[i];
-        keys[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
-    }
-    SendInput(6, keys, sizeof(INPUT));
+    std::vector<INPUT> keys;
+    auto key = [&](WORD vk, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.dwFlags = flags;
+        keys.push_back(input);
+    };
+    key(VK_SHIFT, 0);
+    key(VK_CONTROL, 0);
+    for (int i = 0; i <= repeats; ++i) key(VK_F12, 0);
+    key(VK_F12, KEYEVENTF_KEYUP);
+    key(VK_CONTROL, KEYEVENTF_KEYUP);
+    key(VK_SHIFT, KEYEVENTF_KEYUP);
+    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+}
+
+BOOL CALLBACK FindDigitsBox(HWND child, LPARAM result)
+{
+    wchar_t name[16] = L"";
+    GetClassNameW(child, name, 16);
+    if (_wcsicmp(name, L"Edit") != 0 || !(GetWindowLongW(child, GWL_STYLE) & ES_NUMBER)) return TRUE;
+    *reinterpret_cast<HWND*>(result) = child;
+    return FALSE;
+}
+
+// The program's code-page box: the one edit box that takes digits only.
+HWND CodePageBox(HWND form)
+{
+    HWND found = nullptr;
+    EnumChildWindows(form, FindDigitsBox, reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 // What xclip, a program of the X display, reads as the clipboard. Wine
@@ -122,7 +149,10 @@ std::string XClipboard()
 // Starts the program and waits until its window is shown: start-up is over.
 HWND StartProgram(Process& program)
 {
-    if (!Start(program, L"\"" + DosPath(programPath) + L"\"")) return nullptr;
+    if (!Start(program, L"\"" + DosPath(programPath) + L"\"")) {
+        ADD_FAILURE() << "CreateProcess failed: " << GetLastError();
+        return nullptr;
+    }
     HWND form = nullptr;
     WaitFor([&] { return (form = FindProgramWindow(program.info.dwProcessId)) && IsWindowVisible(form); }, 30);
     return form;
@@ -182,6 +212,55 @@ TEST(Program, FiftyPressesInASecondLeaveTheRepairAndAProgramThatAnswers)
     PostMessageW(form, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForSingleObject(program.info.hProcess, 10000), WAIT_OBJECT_0);
     DestroyWindow(other);
+}
+
+TEST(Program, AHeldHotkeyRepairsOnceAndTheNextPressAgain)
+{
+    Process program;
+    HWND form = StartProgram(program);
+    ASSERT_NE(form, nullptr);
+    HWND box = CodePageBox(form);
+    ASSERT_NE(box, nullptr);
+    SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"65001"));
+    // é in UTF-8 misread as Latin-1 twice: each repair peels one layer.
+    fixture::PutText(u"\u00C3\u0083\u00C2\u00A9");
+    HWND other = MakeForegroundWindow();
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == other; }, 10));
+
+    PressShiftControlF12(3);
+    EXPECT_TRUE(WaitFor([&] { return fixture::ReadText() != u"\u00C3\u0083\u00C2\u00A9"; }, 20))
+        << testing::PrintToString(ProgramMessage(program.info.dwProcessId));
+    WaitFor([] { return false; }, 3);  // time for the repeats to arrive
+    EXPECT_EQ(fixture::ReadText(), u"\u00C3\u00A9") << "one press, one repair";
+
+    PressShiftControlF12();
+    EXPECT_TRUE(WaitFor([&] { return fixture::ReadText() == u"\u00E9"; }, 20)) << "the next press repairs again";
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(program.info.hProcess, 10000), WAIT_OBJECT_0);
+    DestroyWindow(other);
+}
+
+// While start-up tells that the hotkey is taken, the window can already be
+// closed (the tray icon's Close): the program must end, not run on unseen.
+TEST(Program, ClosedWhileStartUpShowsAMessageItEnds)
+{
+    HWND holder = fixture::FixtureWindow();
+    ASSERT_TRUE(RegisterHotKey(holder, 9, MOD_CONTROL | MOD_SHIFT, VK_F12));
+    Process program;
+    ASSERT_TRUE(Start(program, L"\"" + DosPath(programPath) + L"\""));
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(program.info.dwProcessId)) != nullptr; }, 60));
+    EXPECT_EQ(Describe(box).text, L"Unable to assign F12 as hotkey.");
+    HWND form = FindProgramWindow(program.info.dwProcessId);
+    ASSERT_NE(form, nullptr);
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(form); }, 20)) << "the window did not close";
+    if (IsWindow(box)) PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(WaitForSingleObject(program.info.hProcess, 20000), WAIT_OBJECT_0) << "the program runs on";
+    DWORD exitCode = 1;
+    GetExitCodeProcess(program.info.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    UnregisterHotKey(holder, 9);
 }
 
 TEST(Program, TwentyStartsAndClosesEachReleaseTheHotkeyAndLeaveNoProcess)

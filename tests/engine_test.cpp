@@ -4,6 +4,8 @@
 #include "engine/unicode.h"
 #include "utf8_corpus.h"
 
+#include <clocale>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,14 @@ template <size_t N>
 std::u16string Units(const char16_t (&literal)[N])
 {
     return {literal, N - 1};
+}
+
+// Widened UTF-8 around a run of ASCII long enough to hide a unit in its
+// middle from a look at both ends.
+std::u16string AroundLongAscii(std::u16string_view middle)
+{
+    const std::u16string run(2100, u'a');
+    return u"\u00C3\u00A9" + run + std::u16string(middle) + run;
 }
 
 struct Case {
@@ -53,6 +63,10 @@ const Case kCases[] = {
     {"iso8859_5", u"\u00DF\u00E0", 28595, u"пр", false},
     {"shift_jis_two_bytes", u"\u0093\u00FA\u0096\u007B", 932, u"日本", false},
     {"big5", u"\u00A4\u00A4\u00A4\u00E5", 950, u"中文", false},
+    {"hangul_in_the_middle_of_long_text", AroundLongAscii(u"\uAC00"), 65001, AroundLongAscii(u"\uAC00"), true},
+    {"hangul_then_latin1_in_long_text", AroundLongAscii(u"\uAC00 caf\u00E9 "), 65001,
+     AroundLongAscii(u"\uAC00 caf\u00E9 "), true},
+    {"replacement_character_in_long_text", AroundLongAscii(u"\uFFFD"), 65001, AroundLongAscii(u"\uFFFD"), true},
 };
 
 class CorrectTextTable : public testing::TestWithParam<Case> {};
@@ -96,6 +110,22 @@ TEST(CorrectText, ZeroIsTheMachinesAnsiCodePage)
     EXPECT_EQ(viaZero.text, viaNumber.text);
     EXPECT_FALSE(viaZero.unicode);
 }
+
+#ifndef _WIN32
+// Where the ANSI code page is UTF-8 (a UTF-8 locale here; on Windows the
+// "Unicode UTF-8 for worldwide language support" setting), 0 is as strict as 65001.
+TEST(CorrectText, ZeroDecodesAsStrictlyAsTheUtf8ItNames)
+{
+    const std::string previous = setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    ASSERT_EQ(codepage::AnsiCodePage(), 65001);
+    for (const std::u16string widened : {u"caf\u00E9", u"\u00D0\u00BF\u00D1\u0080", u"\u00EF\u00F0A\u0080"}) {
+        EXPECT_EQ(CorrectText(widened, 0).text, CorrectText(widened, 65001).text);
+        EXPECT_EQ(CorrectTextPlain(widened, 0).text, CorrectText(widened, 65001).text);
+    }
+    setlocale(LC_CTYPE, previous.c_str());
+}
+#endif
 
 TEST(CorrectText, UnmappedByteBecomesOneCharacterAndDecodingGoesOn)
 {

@@ -30,10 +30,13 @@ std::u16string RandomUnits(std::mt19937& random)
         u"+BD8EQA-",
     };
     std::uniform_int_distribution<int> kind(0, 9), length(0, 40), byte(0, 255), piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> high(0x100, 0xFFFF);
     std::u16string units;
-    for (int parts = length(random) / 4; parts >= 0; --parts) {
+    // One text in ten is longer than both ends that are looked at first.
+    const size_t minimum = kind(random) == 0 ? 4097 + length(random) * 100 : 0;
+    for (int parts = length(random) / 4; parts >= 0 || units.size() < minimum; --parts) {
         switch (kind(random)) {
-        case 0: units += char16_t(0x100 + byte(random) * 200); break;  // above U+00FF
+        case 0: units += char16_t(high(random)); break;
         case 1:
         case 2:
             for (int i = length(random); i > 0; --i) units += char16_t(byte(random));
@@ -42,6 +45,9 @@ std::u16string RandomUnits(std::mt19937& random)
         }
     }
     if (kind(random) > 2) std::erase_if(units, [](char16_t unit) { return unit > 0xFF; });
+    // Now and then a single unit above U+00FF, of any value, at any place.
+    if (!units.empty() && kind(random) == 0)
+        units[std::uniform_int_distribution<size_t>(0, units.size() - 1)(random)] = char16_t(high(random));
     return units;
 }
 
@@ -63,11 +69,15 @@ TEST(FastPaths, AgreeOnLongTextsWhereTheHighUnitHidesInTheMiddle)
 {
     std::u16string units;
     for (int i = 0; i < 20000; ++i) units += u"\u00D0\u00BF\u00D1\u0080 \u00E8\u00E2"[i % 7];
-    for (size_t at : {size_t(0), size_t(4095), size_t(10000), units.size() - 1}) {
-        std::u16string text = units;
-        text[at] = u'\u0416';
-        for (int32_t codePage : {1251, 65001, 932, 12345})
-            EXPECT_EQ(Outcome(text, codePage, CorrectText), Outcome(text, codePage, CorrectTextPlain)) << at;
+    // Values from U+8000 up are negative to a signed comparison.
+    for (char16_t high : {char16_t(0xD83D), u'\u0416', u'\u8000', u'\uAC00', u'\uFFFD', u'\uFFFF'}) {
+        for (size_t at : {size_t(0), size_t(4095), size_t(10000), units.size() - 1}) {
+            std::u16string text = units;
+            text[at] = high;
+            for (int32_t codePage : {1251, 65001, 932, 12345})
+                EXPECT_EQ(Outcome(text, codePage, CorrectText), Outcome(text, codePage, CorrectTextPlain))
+                    << at << " " << int(high);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "shell/Unit7.h"
 #include "shell/Unit7_layout.h"
 #include "winlib/controls.h"
+#include "winlib/dpi.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,22 +24,49 @@ const std::u16string kRepaired = u"привет";
 const std::wstring kRepairedWide = L"привет";
 const std::wstring kTitle = L"shell_test";
 
-// Every call the program makes to Shell_NotifyIconW, passed on to Windows.
-std::vector<std::pair<DWORD, NOTIFYICONDATAW>> notifyCalls;
+// Every call the program makes to Shell_NotifyIconW, passed on to Windows
+// unless the test plays a shell that refuses the icon, or one that speaks
+// no NOTIFYICON_VERSION_4 (the spy then answers for the shell).
+struct NotifyCall {
+    DWORD message;
+    NOTIFYICONDATAW data;
+    BOOL result;
+};
+std::vector<NotifyCall> notifyCalls;
 TTrayIcon::NotifyFunction realNotify = nullptr;
+bool shellRefusesIcons = false;
+bool shellIsOld = false;
 
 BOOL WINAPI NotifySpy(DWORD message, PNOTIFYICONDATAW data)
 {
-    notifyCalls.emplace_back(message, *data);
-    return realNotify(message, data);
+    BOOL result;
+    if (message == NIM_ADD && shellRefusesIcons)
+        result = FALSE;
+    else if (message == NIM_SETVERSION)
+        result = !shellIsOld;
+    else
+        result = realNotify(message, data);
+    notifyCalls.push_back({message, *data, result});
+    return result;
 }
+
+// What the shell sends the icon's window for a click and for the context
+// menu, in the version the icon asked for (and was granted).
+void SendIconEvent(TTrayIcon& icon, UINT version4Event, UINT oldEvent, POINT at = {0, 0})
+{
+    if (shellIsOld)
+        SendMessageW(icon.Handle(), WM_APP + 1, 1, oldEvent);
+    else
+        SendMessageW(icon.Handle(), WM_APP + 1, MAKEWPARAM(at.x, at.y), MAKELPARAM(version4Event, 1));
+}
+void ClickIcon(TTrayIcon& icon) { SendIconEvent(icon, NIN_SELECT, WM_LBUTTONUP); }
 
 // Icons in the notification area according to the calls seen.
 int IconsShown()
 {
     std::map<std::pair<HWND, UINT>, int> icons;
-    for (const auto& [message, data] : notifyCalls) {
-        if (message == NIM_ADD) icons[{data.hWnd, data.uID}] = 1;
+    for (const auto& [message, data, result] : notifyCalls) {
+        if (message == NIM_ADD && result) icons[{data.hWnd, data.uID}] = 1;
         if (message == NIM_DELETE) icons.erase({data.hWnd, data.uID});
     }
     return static_cast<int>(icons.size());
@@ -47,7 +75,7 @@ int IconsShown()
 const NOTIFYICONDATAW* LastBalloon()
 {
     for (auto it = notifyCalls.rbegin(); it != notifyCalls.rend(); ++it)
-        if (it->first == NIM_MODIFY && (it->second.uFlags & NIF_INFO)) return &it->second;
+        if (it->message == NIM_MODIFY && (it->data.uFlags & NIF_INFO)) return &it->data;
     return nullptr;
 }
 
@@ -87,19 +115,47 @@ protected:
     void SetUp() override
     {
         notifyCalls.clear();
+        shellRefusesIcons = shellIsOld = false;
         realNotify = TTrayIcon::SetNotifyFunction(NotifySpy);
-        form = std::make_unique<TForm7>();
-        form->Show();
-        Pump();
+        MakeForm();
     }
     void TearDown() override
     {
         form.reset();
         TTrayIcon::SetNotifyFunction(realNotify);
+        Pump();  // also takes the quit message the main window leaves
+    }
+    // The window as the program makes it: the main window, shown.
+    void MakeForm()
+    {
+        form.reset();
+        Pump();
+        form = std::make_unique<TForm7>();
+        Application().SetMainWindow(form->Handle());
+        form->Show();
         Pump();
     }
+    // Keys as the program's message loop meets them.
+    void Key(HWND control, WPARAM key)
+    {
+        SetFocus(control);
+        PostMessageW(control, WM_KEYDOWN, key, 0);
+        PostMessageW(control, WM_KEYUP, key, 0xC0000000);
+        Application().ProcessMessages();
+    }
     void ClickButton() { SendMessageW(form->Button1, BM_CLICK, 0, 0); }
-    void PressHotkey(WPARAM id = 1) { SendMessageW(form->Handle(), WM_HOTKEY, id, MAKELPARAM(MOD_CONTROL | MOD_SHIFT, VK_F12)); }
+    // A press and, unless told otherwise, the release of its keys, which the
+    // program sees a moment later.
+    void PressHotkey(WPARAM id = 1, bool release = true)
+    {
+        SendMessageW(form->Handle(), WM_HOTKEY, id, MAKELPARAM(MOD_CONTROL | MOD_SHIFT, VK_F12));
+        if (release) ReleaseKeys();
+    }
+    void ReleaseKeys()
+    {
+        Sleep(80);
+        Pump();
+    }
     void SetCodePage(const wchar_t* text) { SetWindowTextW(form->Edit1, text); }
     void SetWriteBack(bool on) { SendMessageW(form->CheckBox1, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
 
@@ -162,7 +218,7 @@ struct Expected {
 
 TEST_F(FormTest, ComponentsCaptionsAndPlacesAt96Dpi)
 {
-    ASSERT_EQ(GetDpiForWindow(form->Handle()), 96u) << "this test expects the usual density";
+    ASSERT_EQ(WindowDpi(form->Handle()), 96u) << "this test expects the usual density";
     const Expected components[] = {
         {"Memo2", &TForm7::Memo2, L"Edit", L"", &TForm7::TabSheet1, {16, 16, 335, 216}},
         {"CheckBox1", &TForm7::CheckBox1, L"Button", L"Set clipboard ", &TForm7::TabSheet1, {16, 228, 97, 245}},
@@ -265,6 +321,53 @@ TEST_F(FormTest, LayoutFollowsADensityChange)
     EXPECT_EQ(window.right - window.left, 600);
 }
 
+// ---- the keyboard ----
+
+TEST_F(FormTest, EscInAResultBoxDestroysNothing)
+{
+    SetCodePage(L"65001");
+    Key(form->Memo2, VK_ESCAPE);
+    TabCtrl_SetCurFocus(form->PageControl1, 1);
+    Pump();
+    Key(form->Memo1, VK_ESCAPE);
+    for (HWND window : {form->Handle(), form->TabSheet1, form->TabSheet2, form->Edit1, form->Memo1, form->Memo2})
+        EXPECT_TRUE(IsWindow(window));
+    // The code-page box is still there and still read.
+    fixture::PutText(u"\u00D0\u00BF\u00D1\u0080\u00D0\u00B8");
+    PressHotkey();
+    EXPECT_EQ(fixture::ReadText(), u"при");
+}
+
+TEST_F(FormTest, EnterInTheCodePageBoxDoesWhatGetAndFixDoes)
+{
+    fixture::PutText(kWidened);
+    Key(form->Edit1, VK_RETURN);
+    EXPECT_EQ(WindowText(form->Memo2), kRepairedWide);
+    EXPECT_TRUE(GetWindowLongW(form->Button1, GWL_STYLE) & BS_DEFPUSHBUTTON);
+}
+
+TEST_F(FormTest, CtrlTabTurnsThePagesAndTabReachesTheirTabs)
+{
+    BYTE saved[256], keys[256];
+    GetKeyboardState(saved);
+    std::copy(std::begin(saved), std::end(saved), keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    Key(form->Edit1, VK_TAB);
+    EXPECT_EQ(TabCtrl_GetCurSel(form->PageControl1), 1);
+    EXPECT_TRUE(IsWindowVisible(form->TabSheet2));
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    Key(form->Memo1, VK_TAB);
+    EXPECT_EQ(TabCtrl_GetCurSel(form->PageControl1), 0);
+    EXPECT_TRUE(IsWindowVisible(form->TabSheet1));
+    SetKeyboardState(saved);
+
+    EXPECT_EQ(GetNextDlgTabItem(form->Handle(), form->Memo2, FALSE), form->PageControl1);
+    // A screen reader names a box by the label just before it.
+    EXPECT_EQ(GetWindow(form->Edit1, GW_HWNDPREV), form->Label1);
+}
+
 // ---- the button ----
 
 TEST_F(FormTest, ButtonShowsTheRepairAndWritesBackOnlyWhenChecked)
@@ -359,6 +462,34 @@ TEST_F(FormTest, HotkeyRepairsInPlaceAndReportsInABalloon)
     EXPECT_STREQ(LastBalloon()->szInfo, L"You clipboard was corrected.\r\nEncoding was Enicode:True");
 }
 
+TEST_F(FormTest, HeldHotkeyRepairsOnceUntilItsKeysAreReleased)
+{
+    // UTF-8 misread twice: each repair peels one layer.
+    fixture::PutText(u"\u00C3\u0083\u00C2\u00A9");
+    SetCodePage(L"65001");
+    for (int i = 0; i < 4; ++i) PressHotkey(1, false);  // a held press: the first and its repeats
+    EXPECT_EQ(fixture::ReadText(), u"\u00C3\u00A9");
+    ReleaseKeys();
+    PressHotkey();
+    EXPECT_EQ(fixture::ReadText(), u"\u00E9");
+}
+
+TEST_F(FormTest, HotkeyLeavesTextItWouldNotChangeUntouched)
+{
+    const std::pair<std::u16string, const wchar_t*> cases[] = {
+        {u"\u0416 ok", L"You clipboard was corrected.\r\nEncoding was Enicode:True"},
+        {u"plain ascii", L"You clipboard was corrected.\r\nEncoding was Enicode:False"},
+    };
+    for (const auto& [text, balloon] : cases) {
+        fixture::PutTextAndHtml(text, "<b>kept</b>");
+        PressHotkey();
+        EXPECT_EQ(fixture::ReadText(), text);
+        EXPECT_TRUE(fixture::HasFormat(fixture::HtmlFormat())) << "the other formats stay";
+        EXPECT_EQ(fixture::Owner(), fixture::FixtureWindow()) << "the clipboard was not written";
+        EXPECT_STREQ(LastBalloon()->szInfo, balloon);
+    }
+}
+
 TEST_F(FormTest, HotkeyWithAnotherIdentifierDoesNothing)
 {
     fixture::PutText(kWidened);
@@ -433,7 +564,8 @@ TEST_F(FormTest, HotkeysInQuickSuccessionLeaveTheRepairAndAWindowThatAnswers)
     for (int i = 0; i < 50; ++i) PostMessageW(form->Handle(), WM_HOTKEY, 1, MAKELPARAM(MOD_CONTROL | MOD_SHIFT, VK_F12));
     Pump();
     EXPECT_EQ(fixture::ReadText(), kRepaired);
-    EXPECT_STREQ(LastBalloon()->szInfo, L"You clipboard was corrected.\r\nEncoding was Enicode:True");
+    // All but the first came before its keys were seen released: repeats.
+    EXPECT_STREQ(LastBalloon()->szInfo, L"You clipboard was corrected.\r\nEncoding was Enicode:False");
     DWORD_PTR answer = 0;
     EXPECT_TRUE(SendMessageTimeoutW(form->Handle(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
 }
@@ -443,12 +575,66 @@ TEST_F(FormTest, HotkeysInQuickSuccessionLeaveTheRepairAndAWindowThatAnswers)
 TEST_F(FormTest, TrayIconIsAddedWithTheTitleAsTooltip)
 {
     ASSERT_FALSE(notifyCalls.empty());
-    EXPECT_EQ(notifyCalls.front().first, static_cast<DWORD>(NIM_ADD));
-    const NOTIFYICONDATAW& added = notifyCalls.front().second;
+    EXPECT_EQ(notifyCalls.front().message, static_cast<DWORD>(NIM_ADD));
+    const NOTIFYICONDATAW& added = notifyCalls.front().data;
     EXPECT_EQ(added.uFlags & (NIF_ICON | NIF_TIP | NIF_MESSAGE), static_cast<UINT>(NIF_ICON | NIF_TIP | NIF_MESSAGE));
     EXPECT_NE(added.hIcon, nullptr);
     EXPECT_EQ(std::wstring(added.szTip), kTitle);
     EXPECT_EQ(IconsShown(), 1);
+}
+
+TEST_F(FormTest, TrayIconSpeaksVersion4AndShowsTheSmallIconAtItsSize)
+{
+    ASSERT_GE(notifyCalls.size(), 2u);
+    EXPECT_EQ(notifyCalls[1].message, static_cast<DWORD>(NIM_SETVERSION));
+    EXPECT_EQ(notifyCalls[1].data.uVersion, static_cast<UINT>(NOTIFYICON_VERSION_4));
+    EXPECT_TRUE(notifyCalls[0].data.uFlags & NIF_SHOWTIP) << "version 4 shows the tooltip only when asked";
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(notifyCalls[0].data.hIcon, &info));
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    EXPECT_EQ(bitmap.bmWidth, GetSystemMetrics(SM_CXSMICON));
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+}
+
+TEST_F(FormTest, IconSelectedByMouseOrKeyboardRestores)
+{
+    for (UINT event : {NIN_SELECT, NIN_KEYSELECT}) {
+        form->Minimize1Click();
+        SendIconEvent(form->TrayIcon1, event, 0);
+        EXPECT_TRUE(IsWindowVisible(form->Handle())) << event;
+    }
+}
+
+TEST_F(FormTest, AnOlderShellsClicksWorkToo)
+{
+    shellIsOld = true;
+    MakeForm();
+    form->Minimize1Click();
+    ClickIcon(form->TrayIcon1);
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+}
+
+TEST_F(FormTest, WindowStaysReachableWhileTheShellRefusesTheIcon)
+{
+    shellRefusesIcons = true;
+    MakeForm();
+    EXPECT_EQ(IconsShown(), 0);
+    ShowWindow(form->Handle(), SW_MINIMIZE);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(form->Handle())) << "minimized on the taskbar, not hidden";
+    EXPECT_TRUE(IsIconic(form->Handle()));
+    form->Minimize1Click();
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+
+    // The shell comes back: the icon is added, and hiding works again.
+    shellRefusesIcons = false;
+    SendMessageW(form->TrayIcon1.Handle(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_EQ(IconsShown(), 1);
+    form->Restore1Click();
+    form->Minimize1Click();
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
 }
 
 TEST_F(FormTest, BalloonTitleIsCutTo63AndTextTo255)
@@ -464,7 +650,8 @@ TEST_F(FormTest, IconComesBackOnceAfterTheNotificationAreaIsMadeAnew)
 {
     const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
     for (int i = 0; i < 3; ++i) SendMessageW(form->TrayIcon1.Handle(), taskbarCreated, 0, 0);
-    EXPECT_EQ(notifyCalls.back().first, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(notifyCalls.back().message, static_cast<DWORD>(NIM_SETVERSION));
+    EXPECT_EQ(notifyCalls[notifyCalls.size() - 2].message, static_cast<DWORD>(NIM_ADD));
     EXPECT_EQ(IconsShown(), 1);
 }
 
@@ -488,7 +675,7 @@ TEST_F(FormTest, MinimizeHidesAndRestoreBringsBackAtNormalSize)
     // A left click on the tray icon restores, also from maximized.
     form->Restore1Click();
     ShowWindow(form->Handle(), SW_MAXIMIZE);
-    SendMessageW(form->TrayIcon1.Handle(), WM_APP + 1, 1, WM_LBUTTONUP);
+    ClickIcon(form->TrayIcon1);
     EXPECT_TRUE(IsWindowVisible(form->Handle()));
     EXPECT_FALSE(IsZoomed(form->Handle()));
 }
@@ -520,7 +707,7 @@ MenuSeen RightClickAndChoose(TTrayIcon& icon, int item)
         for (int i = 0; i <= item; ++i) PostMessageW(icon.Handle(), WM_KEYDOWN, VK_DOWN, 0);
         PostMessageW(icon.Handle(), WM_KEYDOWN, VK_RETURN, 0);
     });
-    SendMessageW(icon.Handle(), WM_APP + 1, 1, WM_RBUTTONUP);
+    SendIconEvent(icon, WM_CONTEXTMENU, WM_RBUTTONUP, {100, 100});
     chooser.join();
     Pump();
     return seen;

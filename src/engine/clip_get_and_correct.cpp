@@ -49,7 +49,10 @@ std::u16string ClipGetAndCorrect(int32_t USER_ANSI, bool SetClip, bool& Unicode,
         if (outcome) *outcome = ClipOutcome::Undecodable;
         return {};
     }
-    if (SetClip) {
+    // Text the repair leaves as it was is not written back: that would drop
+    // every other format the clipboard holds (HTML, an image, the locale)
+    // and give clipboard histories a second copy.
+    if (SetClip && corrected.text != units) {
         const std::u16string original(units);  // the block goes when the clipboard is emptied
         Ptr.unlock();
         WriteBack(corrected.text, original);

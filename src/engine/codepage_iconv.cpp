@@ -1,15 +1,24 @@
-// Code-page conversion through the C library's iconv, for building and testing
-// the engine away from Windows. Keys are Windows code-page numbers.
+// Code-page conversion away from Windows, for building and testing the engine
+// natively. Keys are Windows code-page numbers. The C library's iconv is
+// asked only what each byte, and each pair of a two-byte code page, means on
+// its own; decoding then runs on those tables, so that a bad byte or sequence
+// becomes one stand-in in its place, as on Windows, whatever state iconv
+// would have carried across it (held-back letters, a base64 run).
 #include "codepage.h"
 #include "codepage_iconv.h"
 
 #include "error.h"
+#include "unicode.h"
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <iconv.h>
 #include <langinfo.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <strings.h>
 
 static_assert(std::endian::native == std::endian::little, "iconv writes UTF-16LE into char16_t");
@@ -17,10 +26,12 @@ static_assert(std::endian::native == std::endian::little, "iconv writes UTF-16LE
 namespace codepage {
 namespace {
 
+enum class Kind { SingleByte, DoubleByte, Utf7, Utf8 };
+
 struct Entry {
     int32_t number;
     const char* iconvName;
-    bool singleByte = true;  // false also where iconv composes characters across bytes
+    Kind kind = Kind::SingleByte;
 };
 
 constexpr Entry kTable[] = {
@@ -28,17 +39,20 @@ constexpr Entry kTable[] = {
     {852, "IBM852"},   {855, "IBM855"},   {857, "IBM857"},   {860, "IBM860"},
     {861, "IBM861"},   {862, "IBM862"},   {863, "IBM863"},   {864, "IBM864"},
     {865, "IBM865"},   {866, "IBM866"},   {869, "IBM869"},   {874, "CP874"},
-    {932, "CP932", false},    {936, "CP936", false},    {949, "CP949", false},    {950, "CP950", false},
+    {932, "CP932", Kind::DoubleByte},   {936, "CP936", Kind::DoubleByte},
+    {949, "CP949", Kind::DoubleByte},   {950, "CP950", Kind::DoubleByte},
     {1250, "CP1250"},  {1251, "CP1251"},  {1252, "CP1252"},  {1253, "CP1253"},
-    {1254, "CP1254"},  {1255, "CP1255", false},  {1256, "CP1256"},  {1257, "CP1257"},
-    {1258, "CP1258", false},  {10000, "MACINTOSH"}, {10007, "CP10007"},
+    {1254, "CP1254"},  {1255, "CP1255"},  {1256, "CP1256"},  {1257, "CP1257"},
+    {1258, "CP1258"},  {10000, "MACINTOSH"}, {10007, "CP10007"},
     {20127, "ANSI_X3.4-1968"}, {20866, "KOI8-R"}, {21866, "KOI8-U"},
     {28591, "ISO-8859-1"}, {28592, "ISO-8859-2"}, {28593, "ISO-8859-3"},
     {28594, "ISO-8859-4"}, {28595, "ISO-8859-5"}, {28596, "ISO-8859-6"},
     {28597, "ISO-8859-7"}, {28598, "ISO-8859-8"}, {28599, "ISO-8859-9"},
     {28603, "ISO-8859-13"}, {28605, "ISO-8859-15"},
-    {65000, "UTF-7", false},  {65001, "UTF-8", false},
+    {65000, "UTF-7", Kind::Utf7},  {65001, "UTF-8", Kind::Utf8},
 };
+
+constexpr char16_t kStandIn = u'\uFFFD';
 
 const Entry* Find(int32_t number)
 {
@@ -47,7 +61,13 @@ const Entry* Find(int32_t number)
     return it == std::end(kTable) ? nullptr : it;
 }
 
-// An open iconv descriptor to UTF-16LE.
+// Windows' own code pages of the 125x and 874 family give a byte they leave
+// undefined in 0x80..0x9F as the C1 control of the same value; iconv calls
+// it invalid.
+bool UndefinedIsC1(int32_t number) { return number == 874 || (number >= 1250 && number <= 1258); }
+
+// What iconv makes of a few bytes on their own, from the initial state: one
+// UTF-16 unit, or nothing when they are not exactly one character.
 class Converter {
 public:
     explicit Converter(const char* from) : cd_(iconv_open("UTF-16LE", from))
@@ -58,18 +78,128 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Converts what it can; returns 0, or the errno that stopped it.
-    int Convert(const char*& in, size_t& inLeft, char*& out, size_t& outLeft)
+    std::optional<char16_t> Alone(std::string_view bytes)
     {
-        auto* src = const_cast<char*>(in);
-        const size_t result = iconv(cd_, in ? &src : nullptr, &inLeft, &out, &outLeft);
-        in = src;
-        return result == static_cast<size_t>(-1) ? errno : 0;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char16_t units[4];
+        auto* in = const_cast<char*>(bytes.data());
+        auto* out = reinterpret_cast<char*>(units);
+        size_t inLeft = bytes.size(), outLeft = sizeof units;
+        if (iconv(cd_, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return std::nullopt;
+        if (iconv(cd_, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1)) return std::nullopt;
+        if (sizeof units - outLeft != sizeof(char16_t)) return std::nullopt;
+        return units[0];
     }
 
 private:
     iconv_t cd_;
 };
+
+// The characters of a code page: of each byte alone, and for a two-byte
+// code page of each lead byte with each trail byte. 0 marks a pair that
+// names nothing (no pair of these code pages stands for U+0000).
+struct Tables {
+    char16_t single[256];
+    bool lead[256] = {};
+    std::unique_ptr<char16_t[]> pairs;  // 256 × 256, for two-byte code pages
+};
+
+std::unique_ptr<Tables> BuildTables(const Entry& entry)
+{
+    auto tables = std::make_unique<Tables>();
+    Converter converter(entry.iconvName);
+    for (int byte = 0; byte < 256; ++byte) {
+        const char b = static_cast<char>(byte);
+        const std::optional<char16_t> unit = converter.Alone({&b, 1});
+        const bool c1 = byte >= 0x80 && byte <= 0x9F && UndefinedIsC1(entry.number);
+        tables->single[byte] = unit.value_or(c1 ? char16_t(byte) : kStandIn);
+    }
+    if (entry.kind == Kind::DoubleByte) {
+        tables->pairs = std::make_unique<char16_t[]>(256 * 256);
+        for (int lead = 0x80; lead < 0x100; ++lead) {
+            for (int trail = 0; trail < 0x100; ++trail) {
+                const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                const char16_t unit = converter.Alone({pair, 2}).value_or(0);
+                tables->pairs[lead << 8 | trail] = unit;
+                tables->lead[lead] |= unit != 0;
+            }
+        }
+    }
+    return tables;
+}
+
+// Built once per code page and kept.
+const Tables& TablesOf(const Entry& entry)
+{
+    static std::mutex mutex;
+    static std::map<int32_t, std::unique_ptr<Tables>> built;
+    const std::lock_guard lock(mutex);
+    std::unique_ptr<Tables>& tables = built[entry.number];
+    if (!tables) tables = BuildTables(entry);
+    return *tables;
+}
+
+std::u16string DecodeDoubleByte(const Tables& tables, std::string_view bytes)
+{
+    std::u16string text;
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(bytes[i]);
+        if (tables.lead[byte] && i + 1 < bytes.size()) {
+            if (const char16_t unit = tables.pairs[byte << 8 | static_cast<uint8_t>(bytes[i + 1])]) {
+                text += unit;
+                ++i;
+                continue;
+            }
+        }
+        text += tables.lead[byte] ? kStandIn : tables.single[byte];  // a lead byte without its trail
+    }
+    return text;
+}
+
+// UTF-7 as Windows reads it: '+' opens a run of base64 that ends at the
+// first other character ('-' is then dropped), bits short of a unit with it;
+// "+-" is '+'; units pass unchecked; any other byte is its own character.
+std::u16string DecodeUtf7(std::string_view bytes)
+{
+    auto sextet = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    std::u16string text;
+    uint32_t bits = 0;
+    int count = 0;
+    for (size_t i = 0; i < bytes.size();) {
+        if (bytes[i] != '+') {
+            text += static_cast<char16_t>(static_cast<uint8_t>(bytes[i++]));
+            continue;
+        }
+        if (++i < bytes.size() && bytes[i] == '-') {
+            text += u'+';
+            ++i;
+            continue;
+        }
+        for (; i < bytes.size(); ++i) {
+            const int value = sextet(bytes[i]);
+            if (value < 0) {
+                count = 0;
+                if (bytes[i] == '-') ++i;
+                break;
+            }
+            bits = bits << 6 | static_cast<uint32_t>(value);
+            count += 6;
+            if (count >= 16) {
+                count -= 16;
+                text += static_cast<char16_t>(bits >> count);
+            }
+        }
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -78,7 +208,7 @@ bool Exists(int32_t number) { return Find(number) != nullptr; }
 bool IsSingleByte(int32_t number)
 {
     const Entry* entry = Find(number);
-    return entry && entry->singleByte;
+    return entry && entry->kind == Kind::SingleByte;
 }
 
 std::vector<int32_t> TableNumbers()
@@ -100,34 +230,27 @@ std::u16string Decode(int32_t number, std::string_view bytes)
 {
     const Entry* entry = Find(number);
     if (!entry) throw Error("Invalid code page");
-    Converter converter(entry->iconvName);
-
-    std::u16string text(bytes.size() + 8, u'\0');
-    size_t used = 0;  // units written
-    const char* in = bytes.data();
-    size_t inLeft = bytes.size();
-    for (bool flushed = false; !flushed;) {
-        auto* out = reinterpret_cast<char*>(text.data() + used);
-        size_t outLeft = (text.size() - used) * sizeof(char16_t);
-        const char* from = inLeft > 0 ? in : nullptr;  // null: flush the shift state
-        const int error = converter.Convert(from, inLeft, out, outLeft);
-        if (from) in = from;
-        used = text.size() - outLeft / sizeof(char16_t);
-        if (error == E2BIG || text.size() - used < 2) {
-            text.resize(text.size() * 2);
-        } else if (error == EILSEQ || error == EINVAL) {
-            // An unmapped byte, or a sequence cut short at the end: one
-            // replacement character, then go on after that byte.
-            text[used++] = u'\uFFFD';
-            ++in;
-            --inLeft;
-        } else if (error != 0) {
-            throw Error("Cannot convert text");
-        } else {
-            flushed = from == nullptr;
+    switch (entry->kind) {
+    case Kind::Utf7: return DecodeUtf7(bytes);
+    case Kind::Utf8: {
+        // As Windows without flags: each ill-formed byte one stand-in.
+        std::u16string text(bytes.size(), u'\0');
+        char16_t* out = text.data();
+        for (const char *p = bytes.data(), *end = p + bytes.size(); p < end;) {
+            const int taken = utf8::DecodeSequence(p, end, out);
+            if (taken == 0) *out++ = kStandIn;
+            p += taken == 0 ? 1 : taken;
         }
+        text.resize(static_cast<size_t>(out - text.data()));
+        return text;
     }
-    text.resize(used);
+    case Kind::DoubleByte: return DecodeDoubleByte(TablesOf(*entry), bytes);
+    case Kind::SingleByte: break;
+    }
+    const Tables& tables = TablesOf(*entry);
+    std::u16string text(bytes.size(), u'\0');
+    std::transform(bytes.begin(), bytes.end(), text.begin(),
+                   [&](char byte) { return tables.single[static_cast<uint8_t>(byte)]; });
     return text;
 }
 

@@ -10,9 +10,9 @@ namespace {
 // when a unit above U+00FF turns up.
 std::optional<std::u16string> Decode(std::u16string_view units, int32_t USER_ANSI)
 {
-    if (USER_ANSI == 65001) return fast::DecodeUtf8(units);
-    if (USER_ANSI != 1200 && USER_ANSI != 1201) {
-        const int32_t number = USER_ANSI == 0 ? codepage::AnsiCodePage() : USER_ANSI;
+    const int32_t number = USER_ANSI == 0 ? codepage::AnsiCodePage() : USER_ANSI;
+    if (number == 65001) return fast::DecodeUtf8(units);
+    if (number != 1200 && number != 1201) {
         if (const auto table = fast::SingleByteTable(number)) return fast::DecodeWithTable(units, *table);
     }
     // Two-byte code pages, UTF-7, UTF-16 and numbers that name no code page:

@@ -128,7 +128,8 @@ bool DecodeOneAndTwoByteSequences(const char16_t*& p, char16_t*& out)
     auto inRange = [](__m128i x, short low, short high) {
         return _mm_and_si128(_mm_cmpgt_epi16(x, _mm_set1_epi16(low - 1)), _mm_cmplt_epi16(x, _mm_set1_epi16(high + 1)));
     };
-    const __m128i ascii = _mm_cmplt_epi16(v, _mm_set1_epi16(0x80));
+    // Compared without a sign: units from U+8000 up are not ASCII.
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_andnot_si128(_mm_set1_epi16(0x7F), v), _mm_setzero_si128());
     const __m128i lead = inRange(v, 0xC2, 0xDF);
     const __m128i continuation = inRange(v, 0x80, 0xBF);
     const __m128i leadBefore = _mm_slli_si128(lead, 2);  // lane 0: no lead before it here

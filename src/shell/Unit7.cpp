@@ -4,6 +4,7 @@
 #include "engine/error.h"
 #include "resource.h"
 #include "winlib/controls.h"
+#include "winlib/dpi.h"
 
 #include <charconv>
 #include <commctrl.h>
@@ -27,6 +28,10 @@ LRESULT CALLBACK TabSheetProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lP
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
         return SendMessageW(GetParent(sheet), message, wParam, lParam);
+    case WM_CLOSE:
+        // A multi-line edit box asks its parent to close on Esc; a page is
+        // never closed, or it would go with all its controls.
+        return 0;
     }
     return DefWindowProcW(sheet, message, wParam, lParam);
 }
@@ -51,15 +56,27 @@ void RegisterClasses(WNDPROC formProc)
     (void)registered;
 }
 
-HWND CreateChild(const wchar_t* windowClass, const wchar_t* caption, DWORD style, DWORD exStyle, HWND parent)
+HWND CreateChild(const wchar_t* windowClass, const wchar_t* caption, DWORD style, DWORD exStyle, HWND parent,
+                 int id = 0)
 {
-    return CreateWindowExW(exStyle, windowClass, caption, style, 0, 0, 0, 0, parent, nullptr,
-                           Application().Instance(), nullptr);
+    return CreateWindowExW(exStyle, windowClass, caption, style, 0, 0, 0, 0, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Application().Instance(), nullptr);
+}
+
+ScopedAccelerators MakeAccelerators()
+{
+    ACCEL keys[] = {
+        {FVIRTKEY | FCONTROL, VK_TAB, layout::kNextPageId},
+        {FVIRTKEY | FCONTROL | FSHIFT, VK_TAB, layout::kPreviousPageId},
+        {FVIRTKEY | FCONTROL, VK_NEXT, layout::kNextPageId},
+        {FVIRTKEY | FCONTROL, VK_PRIOR, layout::kPreviousPageId},
+    };
+    return ScopedAccelerators(CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys))));
 }
 
 ScopedFont MakeFont(const layout::Font& font, UINT dpi)
 {
-    return ScopedFont(CreateFontW(layout::Scale(font.height, dpi), 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
+    return ScopedFont(CreateFontW(Scale(font.height, dpi), 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                   DEFAULT_PITCH, font.face));
 }
@@ -114,23 +131,18 @@ TForm7::TForm7()
     if (!window_) throw Error("Cannot create the window");
     Form7 = this;
 
-    icon_.reset(LoadProgramIcon(GetSystemMetrics(SM_CXICON)));
-    smallIcon_.reset(LoadProgramIcon(GetSystemMetrics(SM_CXSMICON)));
-    SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.get()));
-    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
-
     CreateComponents();
-    ApplyDpi(GetDpiForWindow(Handle()));
+    ApplyDpi(WindowDpi(Handle()));
 
     // In the middle of the screen, the client area at its designed size.
-    RECT frame{0, 0, layout::Scale(layout::kClientWidth, dpi_), layout::Scale(layout::kClientHeight, dpi_)};
-    AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi_);
+    RECT frame{0, 0, Scale(layout::kClientWidth, dpi_), Scale(layout::kClientHeight, dpi_)};
+    AdjustWindowRectForDpi(frame, WS_OVERLAPPEDWINDOW, 0, dpi_);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     SetWindowPos(Handle(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 
-    TrayIcon1.Icon = icon_.get();
+    TrayIcon1.Icon = smallIcon_.get();
     TrayIcon1.Hint = Application().Title();
     TrayIcon1.PopupMenu = &PopupMenu1;
     TrayIcon1.OnClick = [this] { TrayIcon1Click(); };
@@ -141,13 +153,14 @@ TForm7::TForm7()
 
 TForm7::~TForm7()
 {
+    if (Application().Accelerators == accelerators_.get()) Application().Accelerators = nullptr;
     hotkey_.Unregister();  // while the window it belongs to still exists
     if (Form7 == this) Form7 = nullptr;
 }
 
 void TForm7::CreateComponents()
 {
-    PageControl1 = CreateChild(WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, Handle());
+    PageControl1 = CreateChild(WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, 0, Handle());
     HWND* sheets[] = {&TabSheet1, &TabSheet2};
     for (int i = 0; i < 2; ++i) {
         TCITEMW item{TCIF_TEXT};
@@ -160,7 +173,7 @@ void TForm7::CreateComponents()
     SetWindowPos(PageControl1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     for (const layout::Control& control : layout::MainPage())
         this->*control.component =
-            CreateChild(control.windowClass, control.caption, control.style, control.exStyle, TabSheet1);
+            CreateChild(control.windowClass, control.caption, control.style, control.exStyle, TabSheet1, control.id);
     Memo1 = CreateChild(WC_EDITW, layout::kAboutText, WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY,
                         WS_EX_CLIENTEDGE, TabSheet2);
 
@@ -173,12 +186,23 @@ void TForm7::CreateComponents()
     Restore1.OnClick = [this] { Restore1Click(); };
     Close1.OnClick = [this] { Close1Click(); };
     ApplicationEvents1.OnMinimize = [this] { ApplicationEvents1Minimize(); };
+    accelerators_ = MakeAccelerators();
+    Application().Accelerators = accelerators_.get();
     ShowPage(0);
 }
 
 void TForm7::ApplyDpi(UINT dpi)
 {
     dpi_ = dpi;
+    // The icons at the sizes the system asks for at this density; the old
+    // ones go only once nothing shows them.
+    ScopedIcon icon(LoadProgramIcon(SystemMetricForDpi(SM_CXICON, dpi)));
+    ScopedIcon smallIcon(LoadProgramIcon(SystemMetricForDpi(SM_CXSMICON, dpi)));
+    SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon.get()));
+    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon.get()));
+    TrayIcon1.SetIcon(smallIcon.get());
+    icon_ = std::move(icon);
+    smallIcon_ = std::move(smallIcon);
     formFont_ = MakeFont(layout::kFormFont, dpi);
     aboutFont_ = MakeFont(layout::kAboutFont, dpi);
     for (HWND control : {PageControl1, Button1, Edit1, Label1, CheckBox1, Memo2}) SetFont(control, formFont_.get());
@@ -199,15 +223,19 @@ void TForm7::PlaceComponents()
     Move(TabSheet2, page);
     for (const layout::Control& control : layout::MainPage()) {
         const auto& p = control.place;
-        MoveWindow(this->*control.component, layout::Scale(p.left, dpi_), layout::Scale(p.top, dpi_),
-                   layout::Scale(p.width, dpi_), layout::Scale(p.height, dpi_), TRUE);
+        MoveWindow(this->*control.component, Scale(p.left, dpi_), Scale(p.top, dpi_),
+                   Scale(p.width, dpi_), Scale(p.height, dpi_), TRUE);
     }
-    const int margin = layout::Scale(layout::kAboutMargin, dpi_);
+    const int margin = Scale(layout::kAboutMargin, dpi_);
     MoveWindow(Memo1, margin, margin, page.right - page.left - 2 * margin, page.bottom - page.top - 2 * margin, TRUE);
 }
 
+int TForm7::PageShown() const { return static_cast<int>(SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0)); }
+
 void TForm7::ShowPage(int index)
 {
+    const int pages = static_cast<int>(std::size(layout::kPageCaptions));
+    index = (index + pages) % pages;
     SendMessageW(PageControl1, TCM_SETCURSEL, index, 0);
     ShowWindow(TabSheet1, index == 0 ? SW_SHOW : SW_HIDE);
     ShowWindow(TabSheet2, index == 1 ? SW_SHOW : SW_HIDE);
@@ -217,7 +245,12 @@ int32_t TForm7::CodePage() const { return CodePageFromText(WindowText(Edit1)); }
 
 void TForm7::Show() { ShowWindow(Handle(), SW_SHOW); }
 
-void TForm7::Hide() { ShowWindow(Handle(), SW_HIDE); }
+void TForm7::Hide()
+{
+    // Without its icon in the notification area a hidden window could not
+    // be found again: it stays on the taskbar instead, minimized.
+    ShowWindow(Handle(), TrayIcon1.Shown() ? SW_HIDE : SW_MINIMIZE);
+}
 
 void TForm7::Restore()
 {
@@ -256,7 +289,7 @@ void TForm7::ApplicationEvents1Minimize() { Hide(); }
 
 void TForm7::WMHotkey(WPARAM HotKey)
 {
-    if (HotKey != kHotkeyId) return;
+    if (HotKey != kHotkeyId || !hotkey_.NewPress()) return;
     const int32_t codePage = CodePage();
     bool Unicode = false;
     ClipOutcome outcome;
@@ -270,11 +303,19 @@ LRESULT TForm7::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND:
-        if (reinterpret_cast<HWND>(lParam) == Button1 && HIWORD(wParam) == BN_CLICKED) Button1Click();
+        // From the button itself, from Enter (the page's default), or from
+        // the keyboard shortcuts.
+        if (LOWORD(wParam) == layout::kButton1Id && HIWORD(wParam) == BN_CLICKED) Button1Click();
+        if (LOWORD(wParam) == layout::kNextPageId) ShowPage(PageShown() + 1);
+        if (LOWORD(wParam) == layout::kPreviousPageId) ShowPage(PageShown() - 1);
         return 0;
+    case DM_GETDEFID:
+        return PageShown() == 0 ? MAKELRESULT(layout::kButton1Id, DC_HASDEFID) : 0;
     case WM_NOTIFY:
-        if (reinterpret_cast<NMHDR*>(lParam)->code == TCN_SELCHANGE)
-            ShowPage(static_cast<int>(SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0)));
+        if (reinterpret_cast<NMHDR*>(lParam)->code == TCN_SELCHANGE) ShowPage(PageShown());
+        return 0;
+    case WM_TIMER:
+        hotkey_.OnTimer(wParam);
         return 0;
     case WM_CTLCOLORSTATIC:
         // Read-only memos keep the white of an edit box.

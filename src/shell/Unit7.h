@@ -61,6 +61,7 @@ private:
     void ApplyDpi(UINT dpi);
     void PlaceComponents();
     void ShowPage(int index);
+    int PageShown() const;
     int32_t CodePage() const;
 
     UINT dpi_ = 96;
@@ -68,6 +69,7 @@ private:
     ScopedFont aboutFont_;
     ScopedIcon icon_;
     ScopedIcon smallIcon_;
+    ScopedAccelerators accelerators_;
     RegisteredHotkey hotkey_;
     ScopedWindow window_;  // last: goes first, before the fonts it uses
 };

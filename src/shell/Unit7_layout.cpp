@@ -9,13 +9,16 @@ namespace {
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 
 const Control kMainPage[] = {
-    {&TForm7::Button1, WC_BUTTONW, L"Get and Fix", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, {256, 224, 81, 25}},
-    {&TForm7::Edit1, WC_EDITW, L"1251", kChild | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
+    {&TForm7::Button1, kButton1Id, WC_BUTTONW, L"Get and Fix", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0,
+     {256, 224, 81, 25}},
+    {&TForm7::Label1, 102, WC_STATICW, L"Code page:", kChild | SS_LEFTNOWORDWRAP, 0, {128, 229, 56, 13}},
+    {&TForm7::Edit1, 103, WC_EDITW, L"1251", kChild | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
      {192, 226, 58, 21}},
-    {&TForm7::CheckBox1, WC_BUTTONW, L"Set clipboard ", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, {16, 228, 81, 17}},
-    {&TForm7::Memo2, WC_EDITW, L"", kChild | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-     WS_EX_CLIENTEDGE, {16, 16, 319, 200}},
-    {&TForm7::Label1, WC_STATICW, L"Code page:", kChild | SS_LEFTNOWORDWRAP, 0, {128, 229, 56, 13}},
+    {&TForm7::CheckBox1, 104, WC_BUTTONW, L"Set clipboard ", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0,
+     {16, 228, 81, 17}},
+    {&TForm7::Memo2, 105, WC_EDITW, L"",
+     kChild | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE,
+     {16, 16, 319, 200}},
 };
 
 }  // namespace

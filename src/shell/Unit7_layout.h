@@ -19,9 +19,12 @@ struct Font {
     int weight;
 };
 
-// A control on the "Main" page, in tab order.
+// A control on the "Main" page, in the order of the page's children: the
+// tab order, with each label just before the box it names (which is how a
+// screen reader finds a box's name).
 struct Control {
     HWND TForm7::*component;
+    int id;
     const wchar_t* windowClass;
     const wchar_t* caption;
     DWORD style;
@@ -48,7 +51,10 @@ inline constexpr const wchar_t* kMenuCaptions[] = {L"Minimize", L"Restore", L"Cl
 
 std::span<const Control> MainPage();
 
-// A length at 96 dpi, at the given density.
-inline int Scale(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
+// Commands of the window's own: Get and Fix (also the page's default, for
+// Enter), and the next or previous page (Ctrl+Tab, Ctrl+Shift+Tab).
+inline constexpr int kButton1Id = 101;
+inline constexpr int kNextPageId = 201;
+inline constexpr int kPreviousPageId = 202;
 
 }  // namespace layout

@@ -37,16 +37,34 @@ std::wstring TApplication::Title() const
     return TitleFromFileName({path, length});
 }
 
+void TApplication::Dispatch(MSG& message)
+{
+    if (mainWindow_ && Accelerators && TranslateAcceleratorW(mainWindow_, Accelerators, &message)) return;
+    // Tab and the arrow keys move between the window's controls, Enter
+    // presses the page's default button.
+    if (mainWindow_ && IsDialogMessageW(mainWindow_, &message)) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
 int TApplication::Run()
 {
+    if (!mainWindow_) return 0;
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        // Tab and the arrow keys move between the window's controls.
-        if (mainWindow_ && IsDialogMessageW(mainWindow_, &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
     return static_cast<int>(message.wParam);
+}
+
+void TApplication::ProcessMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));  // for the loop that runs the program
+            return;
+        }
+        Dispatch(message);
+    }
 }
 
 void TApplication::BringToFront()

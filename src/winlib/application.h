@@ -23,9 +23,14 @@ public:
     HWND MainWindow() const { return mainWindow_; }
     void SetMainWindow(HWND window) { mainWindow_ = window; }
     bool MainFormOnTaskBar = false;
+    // The main window's keyboard shortcuts, tried before dialog navigation.
+    HACCEL Accelerators = nullptr;
 
-    // Runs the message loop until the main window goes; returns the exit code.
+    // Runs the message loop until the main window goes (at once when it is
+    // gone already); returns the exit code.
     int Run();
+    // Handles the messages waiting in the queue as the loop does, then returns.
+    void ProcessMessages();
     // Makes the main window's last active pop-up the foreground window.
     void BringToFront();
     // Called by the main window when it is minimized.
@@ -38,6 +43,7 @@ public:
 
 private:
     friend class TApplicationEvents;
+    void Dispatch(MSG& message);
     HWND mainWindow_ = nullptr;
     std::vector<TApplicationEvents*> events_;
 };

@@ -39,6 +39,7 @@ using ScopedGlobal = Scoped<HGLOBAL, GlobalFree>;
 using ScopedIcon = Scoped<HICON, DestroyIcon>;
 using ScopedFont = Scoped<HFONT, DeleteObject>;
 using ScopedMenu = Scoped<HMENU, DestroyMenu>;
+using ScopedAccelerators = Scoped<HACCEL, DestroyAcceleratorTable>;
 
 // A memory block locked for the life of this object.
 class GlobalLockGuard {

@@ -3,6 +3,7 @@
 #include "application.h"
 
 #include <algorithm>
+#include <windowsx.h>
 
 namespace {
 
@@ -51,8 +52,18 @@ NOTIFYICONDATAW TTrayIcon::Data(UINT flags) const
 
 void TTrayIcon::Add()
 {
-    NOTIFYICONDATAW data = Data(NIF_MESSAGE | NIF_ICON | NIF_TIP);
-    notify(NIM_ADD, &data);
+    NOTIFYICONDATAW data = Data(NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP);
+    shown_ = notify(NIM_ADD, &data);
+    data.uVersion = NOTIFYICON_VERSION_4;
+    version4_ = shown_ && notify(NIM_SETVERSION, &data);
+}
+
+void TTrayIcon::SetIcon(HICON icon)
+{
+    Icon = icon;
+    if (!shown_) return;
+    NOTIFYICONDATAW data = Data(NIF_ICON);
+    notify(NIM_MODIFY, &data);
 }
 
 void TTrayIcon::SetVisible(bool visible)
@@ -72,17 +83,20 @@ void TTrayIcon::SetVisible(bool visible)
         (void)atom;
         window_.reset(CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                       Application().Instance(), this));
+        // An elevated copy must still hear the shell, which is not elevated.
+        ChangeWindowMessageFilterEx(window_.get(), TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
         Add();
     } else {
         NOTIFYICONDATAW data = Data(0);
-        notify(NIM_DELETE, &data);
+        if (shown_) notify(NIM_DELETE, &data);
+        shown_ = false;
         window_.reset();
     }
 }
 
 void TTrayIcon::ShowBalloonHint()
 {
-    if (!visible_) return;
+    if (!shown_) return;
     NOTIFYICONDATAW data = Data(NIF_INFO);
     CopyCut(data.szInfoTitle, BalloonTitle);
     CopyCut(data.szInfo, BalloonHint);
@@ -91,28 +105,27 @@ void TTrayIcon::ShowBalloonHint()
     notify(NIM_MODIFY, &data);
 }
 
-void TTrayIcon::OpenMenu()
+void TTrayIcon::OpenMenu(POINT at)
 {
     if (!PopupMenu) return;
-    POINT cursor;
-    GetCursorPos(&cursor);
     // The menu's owner must be in front, or the menu stays open when the
     // user clicks elsewhere.
     SetForegroundWindow(window_.get());
-    PopupMenu->Popup(cursor.x, cursor.y, window_.get());
+    PopupMenu->Popup(at.x, at.y, window_.get());
 }
 
 LRESULT TTrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kCallbackMessage) {
-        switch (LOWORD(lParam)) {
-        case WM_LBUTTONUP:
-            if (OnClick) OnClick();
-            break;
-        case WM_RBUTTONUP:
-            OpenMenu();
-            break;
-        }
+        // Version 4 tells selection and the context menu, with the icon's
+        // place in wParam; older shells tell the mouse buttons.
+        const UINT event = LOWORD(lParam);
+        POINT at{GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam)};
+        if (!version4_) GetCursorPos(&at);
+        const bool select = version4_ ? event == NIN_SELECT || event == NIN_KEYSELECT : event == WM_LBUTTONUP;
+        const bool menu = version4_ ? event == WM_CONTEXTMENU : event == WM_RBUTTONUP;
+        if (select && OnClick) OnClick();
+        if (menu) OpenMenu(at);
         return 0;
     }
     if (message == TaskbarCreatedMessage() && visible_) {

@@ -1,7 +1,9 @@
 #pragma once
 // An icon in the notification area with a tooltip, a pop-up menu, a click
-// event and balloons. It comes back by itself when the notification area is
-// made anew (Explorer restarting broadcasts "TaskbarCreated").
+// event and balloons, done the platform's way (NOTIFYICON_VERSION_4: a click
+// or Enter on the icon selects it, the context menu comes up at the icon). It
+// comes back by itself when the notification area is made anew (Explorer
+// restarting broadcasts "TaskbarCreated"), also after the shell refused it.
 
 #include "popup_menu.h"
 #include "scoped.h"
@@ -19,7 +21,7 @@ public:
     TTrayIcon(const TTrayIcon&) = delete;
     TTrayIcon& operator=(const TTrayIcon&) = delete;
 
-    HICON Icon = nullptr;
+    HICON Icon = nullptr;  // the small icon, at the size the system asks for
     std::wstring Hint;
     TPopupMenu* PopupMenu = nullptr;
     std::function<void()> OnClick;
@@ -30,6 +32,11 @@ public:
 
     void SetVisible(bool visible);
     bool Visible() const { return visible_; }
+    // True while the notification area holds the icon: a window hidden to
+    // it can be brought back.
+    bool Shown() const { return shown_; }
+    // Puts a new image in place (after a change of pixel density, say).
+    void SetIcon(HICON icon);
     void ShowBalloonHint();
     HWND Handle() const { return window_.get(); }
 
@@ -41,8 +48,10 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     NOTIFYICONDATAW Data(UINT flags) const;
     void Add();
-    void OpenMenu();
+    void OpenMenu(POINT at);
 
     ScopedWindow window_;
     bool visible_ = false;
+    bool shown_ = false;
+    bool version4_ = false;  // the shell speaks NOTIFYICON_VERSION_4
 };
