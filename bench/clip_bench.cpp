@@ -1,7 +1,8 @@
 // The clipboard round trip of the hotkey (ClipGetAndCorrect with write-back,
 // from opening the clipboard to closing it) on widened Cyrillic text, with
 // the share of each step. Runs under Wine or on Windows.
-#include "engine/clip_get_and_correct.h"
+#include "operations/clip_get_and_correct.h"
+#include "operations/text_block.h"
 #include "engine/correct_text.h"
 #include "winlib/clipboard.h"
 
@@ -78,9 +79,8 @@ void MeasureOnce(const std::u16string& text, Steps& steps)
     steps.close.push_back(Ms(t4, t5));
 
     Put(text);
-    bool unicode = false;
     const auto w0 = Clock::now();
-    ClipGetAndCorrect(1251, true, unicode);
+    ClipGetAndCorrect(1251, true);
     steps.whole.push_back(Ms(w0, Clock::now()));
 }
 

@@ -5,7 +5,7 @@
 // place, and the units are repeated into a text longer than the ends that
 // CorrectText looks at first, so that the unit can hide in the middle.
 #include "engine/correct_text.h"
-#include "engine/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Cutting the units out of a raw clipboard block of any size: odd sizes, no
 // terminator, bytes after it.
-#include "engine/text_block.h"
+#include "operations/text_block.h"
 
 #include <cstdint>
 #include <cstdlib>

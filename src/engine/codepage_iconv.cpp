@@ -7,7 +7,7 @@
 #include "codepage.h"
 #include "codepage_iconv.h"
 
-#include "error.h"
+#include "base/error.h"
 #include "unicode.h"
 
 #include <algorithm>

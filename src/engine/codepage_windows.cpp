@@ -1,7 +1,7 @@
 // Code-page conversion through Windows itself.
 #include "codepage.h"
 
-#include "error.h"
+#include "base/error.h"
 
 #include <climits>
 #include <windows.h>

@@ -1,7 +1,7 @@
 #include "decode_bytes.h"
 
 #include "codepage.h"
-#include "error.h"
+#include "base/error.h"
 #include "unicode.h"
 
 std::u16string DecodeBytes(std::string_view Bytes_A, int32_t USER_ANSI)

@@ -1,7 +1,7 @@
 #include "Unit7.h"
 
 #include "Unit7_layout.h"
-#include "engine/error.h"
+#include "base/error.h"
 #include "resource.h"
 #include "winlib/controls.h"
 #include "winlib/dpi.h"
@@ -36,24 +36,18 @@ LRESULT CALLBACK TabSheetProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProcW(sheet, message, wParam, lParam);
 }
 
-void RegisterClasses(WNDPROC formProc)
+void RegisterTabSheetClass()
 {
-    static const bool registered = [formProc] {
-        WNDCLASSEXW form{sizeof form};
-        form.lpfnWndProc = formProc;
-        form.hInstance = Application().Instance();
-        form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        form.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        form.lpszClassName = kFormClass;
-        RegisterClassExW(&form);
-
-        WNDCLASSEXW sheet = form;
+    static const ATOM atom = [] {
+        WNDCLASSEXW sheet{sizeof sheet};
         sheet.lpfnWndProc = TabSheetProc;
+        sheet.hInstance = Application().Instance();
+        sheet.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        sheet.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
         sheet.lpszClassName = kTabSheetClass;
-        RegisterClassExW(&sheet);
-        return true;
+        return RegisterClassExW(&sheet);
     }();
-    (void)registered;
+    (void)atom;
 }
 
 HWND CreateChild(const wchar_t* windowClass, const wchar_t* caption, DWORD style, DWORD exStyle, HWND parent,
@@ -104,13 +98,14 @@ int32_t CodePageFromText(std::wstring_view text)
     return error == std::errc() && stop == end && !digits.empty() ? number : 1251;
 }
 
-std::wstring HotkeyBalloonText(ClipOutcome outcome, const std::u16string& Result, bool Unicode, int32_t codePage)
+std::wstring HotkeyBalloonText(const ClipCorrection& corrected, int32_t codePage)
 {
-    if (outcome == ClipOutcome::Undecodable)
+    if (corrected.outcome == ClipOutcome::Undecodable)
         return L"The clipboard text is not valid in code page " + std::to_wstring(codePage) +
                L"; it was left unchanged.";
-    if (Result.empty()) return L"Empty clipboard!";
-    return std::wstring(L"You clipboard was corrected.\r\nEncoding was Enicode:") + (Unicode ? L"True" : L"False");
+    if (corrected.Result.empty()) return L"Empty clipboard!";
+    return std::wstring(L"You clipboard was corrected.\r\nEncoding was Enicode:") +
+           (corrected.Unicode ? L"True" : L"False");
 }
 
 std::wstring MemoText(const std::u16string& Result)
@@ -124,11 +119,10 @@ std::wstring MemoText(const std::u16string& Result)
 
 TForm7::TForm7()
 {
-    RegisterClasses(WindowProc);
-    window_.reset(CreateWindowExW(0, kFormClass, layout::kCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, Application().Instance(),
-                                  this));
-    if (!window_) throw Error("Cannot create the window");
+    RegisterTabSheetClass();
+    if (!window_.Create(kFormClass, [this](UINT m, WPARAM w, LPARAM l) { return HandleMessage(m, w, l); }, 0,
+                        layout::kCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN))
+        throw Error("Cannot create the window");
     Form7 = this;
 
     CreateComponents();
@@ -264,9 +258,8 @@ void TForm7::Close() { SendMessageW(Handle(), WM_CLOSE, 0, 0); }
 void TForm7::Button1Click()
 {
     const bool SetClip = IsChecked(CheckBox1);
-    bool Unicode = false;
-    const std::u16string Result = ClipGetAndCorrect(CodePage(), SetClip, Unicode);
-    SetWindowTextW(Memo2, MemoText(Result).c_str());
+    const ClipCorrection corrected = ClipGetAndCorrect(CodePage(), SetClip);
+    SetWindowTextW(Memo2, MemoText(corrected.Result).c_str());
 }
 
 void TForm7::FormCreate()
@@ -291,11 +284,9 @@ void TForm7::WMHotkey(WPARAM HotKey)
 {
     if (HotKey != kHotkeyId || !hotkey_.NewPress()) return;
     const int32_t codePage = CodePage();
-    bool Unicode = false;
-    ClipOutcome outcome;
-    const std::u16string Result = ClipGetAndCorrect(codePage, true, Unicode, &outcome);
+    const ClipCorrection corrected = ClipGetAndCorrect(codePage, true);
     TrayIcon1.BalloonTitle = L"Corrector works now!";
-    TrayIcon1.BalloonHint = HotkeyBalloonText(outcome, Result, Unicode, codePage);
+    TrayIcon1.BalloonHint = HotkeyBalloonText(corrected, codePage);
     TrayIcon1.ShowBalloonHint();
 }
 
@@ -346,20 +337,6 @@ LRESULT TForm7::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             PostQuitMessage(0);
         }
         return 0;
-    case WM_NCDESTROY:
-        window_.release();  // Windows has destroyed it
-        break;
     }
-    return DefWindowProcW(Handle(), message, wParam, lParam);
-}
-
-LRESULT CALLBACK TForm7::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<TForm7*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<TForm7*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self || self->Handle() != window) return DefWindowProcW(window, message, wParam, lParam);
-    return Guarded([&] { return self->HandleMessage(message, wParam, lParam); });
+    return window_.Default(message, wParam, lParam);
 }

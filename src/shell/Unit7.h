@@ -2,9 +2,10 @@
 // The program's one window: the "Main" page with the manual repair, the
 // "About" page, the tray icon with its menu and balloons, and the hotkey.
 
-#include "engine/clip_get_and_correct.h"
+#include "operations/clip_get_and_correct.h"
 #include "winlib/application.h"
 #include "winlib/hotkey.h"
+#include "winlib/message_window.h"
 #include "winlib/popup_menu.h"
 #include "winlib/scoped.h"
 #include "winlib/tray_icon.h"
@@ -20,7 +21,7 @@ public:
     TForm7(const TForm7&) = delete;
     TForm7& operator=(const TForm7&) = delete;
 
-    HWND Handle() const { return window_.get(); }
+    HWND Handle() const { return window_.Handle(); }
     void Show();
     void Hide();
     void Restore();
@@ -55,7 +56,6 @@ public:
     void WMHotkey(WPARAM HotKey);
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateComponents();
     void ApplyDpi(UINT dpi);
@@ -71,7 +71,7 @@ private:
     ScopedIcon smallIcon_;
     ScopedAccelerators accelerators_;
     RegisteredHotkey hotkey_;
-    ScopedWindow window_;  // last: goes first, before the fonts it uses
+    MessageWindow window_;  // last: goes first, before the fonts it uses
 };
 
 extern TForm7* Form7;
@@ -86,4 +86,4 @@ inline constexpr size_t kMemoShowsUnits = 32768;
 std::wstring MemoText(const std::u16string& Result);
 
 // The balloon text that reports a hotkey's repair.
-std::wstring HotkeyBalloonText(ClipOutcome outcome, const std::u16string& Result, bool Unicode, int32_t codePage);
+std::wstring HotkeyBalloonText(const ClipCorrection& corrected, int32_t codePage);

@@ -1,6 +1,6 @@
 #include "clipboard.h"
 
-#include "engine/error.h"
+#include "base/error.h"
 #include "wintext.h"
 
 #include <cstring>

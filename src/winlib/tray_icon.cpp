@@ -41,7 +41,7 @@ NOTIFYICONDATAW TTrayIcon::Data(UINT flags) const
 {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof data;
-    data.hWnd = window_.get();
+    data.hWnd = window_.Handle();
     data.uID = kIconId;
     data.uFlags = flags;
     data.uCallbackMessage = kCallbackMessage;
@@ -73,24 +73,16 @@ void TTrayIcon::SetVisible(bool visible)
     if (visible) {
         // A hidden top-level window, not a message-only one: only top-level
         // windows hear "TaskbarCreated".
-        static const ATOM atom = [] {
-            WNDCLASSEXW windowClass{sizeof windowClass};
-            windowClass.lpfnWndProc = WindowProc;
-            windowClass.hInstance = Application().Instance();
-            windowClass.lpszClassName = kWindowClass;
-            return RegisterClassExW(&windowClass);
-        }();
-        (void)atom;
-        window_.reset(CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                      Application().Instance(), this));
+        window_.Create(kWindowClass, [this](UINT m, WPARAM w, LPARAM l) { return HandleMessage(m, w, l); }, 0, L"",
+                       WS_POPUP);
         // An elevated copy must still hear the shell, which is not elevated.
-        ChangeWindowMessageFilterEx(window_.get(), TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
+        ChangeWindowMessageFilterEx(window_.Handle(), TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
         Add();
     } else {
         NOTIFYICONDATAW data = Data(0);
         if (shown_) notify(NIM_DELETE, &data);
         shown_ = false;
-        window_.reset();
+        DestroyWindow(window_.Handle());
     }
 }
 
@@ -110,8 +102,8 @@ void TTrayIcon::OpenMenu(POINT at)
     if (!PopupMenu) return;
     // The menu's owner must be in front, or the menu stays open when the
     // user clicks elsewhere.
-    SetForegroundWindow(window_.get());
-    PopupMenu->Popup(at.x, at.y, window_.get());
+    SetForegroundWindow(window_.Handle());
+    PopupMenu->Popup(at.x, at.y, window_.Handle());
 }
 
 LRESULT TTrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -136,16 +128,5 @@ LRESULT TTrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         Add();
         return 0;
     }
-    return DefWindowProcW(window_.get(), message, wParam, lParam);
-}
-
-LRESULT CALLBACK TTrayIcon::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<TTrayIcon*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<TTrayIcon*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self || !self->window_) return DefWindowProcW(window, message, wParam, lParam);
-    return Guarded([&] { return self->HandleMessage(message, wParam, lParam); });
+    return window_.Default(message, wParam, lParam);
 }

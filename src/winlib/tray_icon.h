@@ -5,8 +5,8 @@
 // comes back by itself when the notification area is made anew (Explorer
 // restarting broadcasts "TaskbarCreated"), also after the shell refused it.
 
+#include "message_window.h"
 #include "popup_menu.h"
-#include "scoped.h"
 
 #include <functional>
 #include <shellapi.h>
@@ -38,20 +38,19 @@ public:
     // Puts a new image in place (after a change of pixel density, say).
     void SetIcon(HICON icon);
     void ShowBalloonHint();
-    HWND Handle() const { return window_.get(); }
+    HWND Handle() const { return window_.Handle(); }
 
     // Everything handed to Windows goes through here; tests watch it.
     static NotifyFunction SetNotifyFunction(NotifyFunction notify);
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     NOTIFYICONDATAW Data(UINT flags) const;
     void Add();
     void OpenMenu(POINT at);
 
-    ScopedWindow window_;
     bool visible_ = false;
     bool shown_ = false;
     bool version4_ = false;  // the shell speaks NOTIFYICON_VERSION_4
+    MessageWindow window_;  // hears the icon's events; last, so it goes first
 };

@@ -1,6 +1,6 @@
 #include "engine/codepage.h"
 #include "engine/correct_text.h"
-#include "engine/error.h"
+#include "base/error.h"
 #include "engine/unicode.h"
 #include "utf8_corpus.h"
 

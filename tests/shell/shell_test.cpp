@@ -164,25 +164,6 @@ protected:
 
 // ---- the rules behind the window ----
 
-TEST(Title, IsTheProgramNameUpToItsFirstFullStopInLowerCaseAfterTheFirst)
-{
-    EXPECT_EQ(TitleFromFileName(L"C:\\Program Files\\cpcorrector.exe"), L"cpcorrector");
-    EXPECT_EQ(TitleFromFileName(L"C:\\x\\CpFix.v2.exe"), L"Cpfix");
-    EXPECT_EQ(TitleFromFileName(L"Z:/tools/ABC"), L"Abc");
-    EXPECT_EQ(Application().Title(), kTitle);
-}
-
-TEST(ErrorReport, AddsAFullStopAfterACharacterAboveIt)
-{
-    EXPECT_EQ(ErrorReportText("Invalid code page"), L"Invalid code page.");
-    EXPECT_EQ(ErrorReportText("Done."), L"Done.");
-    EXPECT_EQ(ErrorReportText("Why?"), L"Why?.");
-    EXPECT_EQ(ErrorReportText("Odd (1)"), L"Odd (1)");
-    EXPECT_EQ(ErrorReportText("Minus -"), L"Minus -");
-    EXPECT_EQ(ErrorReportText("Sloppy 0"), L"Sloppy 0.");
-    EXPECT_EQ(ErrorReportText(""), L"");
-}
-
 TEST(CodePageBox, ReadsASigned32BitNumberOr1251)
 {
     const std::pair<const wchar_t*, int32_t> cases[] = {
@@ -195,13 +176,13 @@ TEST(CodePageBox, ReadsASigned32BitNumberOr1251)
 
 TEST(HotkeyBalloon, TextsAsTheyStand)
 {
-    EXPECT_EQ(HotkeyBalloonText(ClipOutcome::Corrected, u"x", false, 1251),
+    EXPECT_EQ(HotkeyBalloonText({u"x", false, ClipOutcome::Corrected}, 1251),
               L"You clipboard was corrected.\r\nEncoding was Enicode:False");
-    EXPECT_EQ(HotkeyBalloonText(ClipOutcome::Corrected, u"x", true, 1251),
+    EXPECT_EQ(HotkeyBalloonText({u"x", true, ClipOutcome::Corrected}, 1251),
               L"You clipboard was corrected.\r\nEncoding was Enicode:True");
-    EXPECT_EQ(HotkeyBalloonText(ClipOutcome::Corrected, u"", false, 1251), L"Empty clipboard!");
-    EXPECT_EQ(HotkeyBalloonText(ClipOutcome::NoText, u"", true, 1251), L"Empty clipboard!");
-    EXPECT_EQ(HotkeyBalloonText(ClipOutcome::Undecodable, u"", false, 65001),
+    EXPECT_EQ(HotkeyBalloonText({u"", false, ClipOutcome::Corrected}, 1251), L"Empty clipboard!");
+    EXPECT_EQ(HotkeyBalloonText({u"", true, ClipOutcome::NoText}, 1251), L"Empty clipboard!");
+    EXPECT_EQ(HotkeyBalloonText({u"", false, ClipOutcome::Undecodable}, 65001),
               L"The clipboard text is not valid in code page 65001; it was left unchanged.");
 }
 

@@ -3,7 +3,7 @@
 // letters, UTF-8 sequences of every length, bytes of every value, and a
 // unit above U+00FF now and then.
 #include "engine/correct_text.h"
-#include "engine/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-// ClipGetAndCorrect and the clipboard object against the real clipboard.
+// ClipGetAndCorrect against the real clipboard.
+#include "base/error.h"
 #include "clipboard_fixture.h"
-#include "engine/clip_get_and_correct.h"
-#include "engine/error.h"
-#include "winlib/clipboard.h"
+#include "operations/clip_get_and_correct.h"
+#include "operations/text_block.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,19 +15,9 @@ using testing::StartsWith;
 const std::u16string kWidened = u"\u00EF\u00F0\u00E8\u00E2\u00E5\u00F2";  // привет in 1251, widened
 const std::u16string kRepaired = u"привет";
 
-struct Call {
-    std::u16string result;
-    bool unicode;
-    ClipOutcome outcome;
-};
+using Call = ClipCorrection;
 
-// Unicode starts true here so that a call which must not touch it shows it.
-Call Correct(int32_t codePage, bool setClip)
-{
-    Call call{{}, true, ClipOutcome::Corrected};
-    call.result = ClipGetAndCorrect(codePage, setClip, call.unicode, &call.outcome);
-    return call;
-}
+Call Correct(int32_t codePage, bool setClip) { return ClipGetAndCorrect(codePage, setClip); }
 
 std::string ErrorOf(int32_t codePage, bool setClip)
 {
@@ -43,8 +33,8 @@ TEST(ClipGetAndCorrect, RepairsWidenedTextAndWritesItBackAsTheOwner)
 {
     fixture::PutText(kWidened);
     const Call call = Correct(1251, true);
-    EXPECT_EQ(call.result, kRepaired);
-    EXPECT_FALSE(call.unicode);
+    EXPECT_EQ(call.Result, kRepaired);
+    EXPECT_FALSE(call.Unicode);
     EXPECT_EQ(call.outcome, ClipOutcome::Corrected);
     EXPECT_EQ(fixture::ReadText(), kRepaired);
     EXPECT_NE(fixture::Owner(), fixture::FixtureWindow());
@@ -55,8 +45,7 @@ TEST(ClipGetAndCorrect, ImageOnlyGivesNothingAndStays)
 {
     fixture::PutImage();
     const Call call = Correct(1251, true);
-    EXPECT_EQ(call.result, u"");
-    EXPECT_TRUE(call.unicode) << "no block was read, so the flag keeps the caller's value";
+    EXPECT_EQ(call.Result, u"");
     EXPECT_EQ(call.outcome, ClipOutcome::NoText);
     EXPECT_TRUE(fixture::HasFormat(CF_DIB));
     EXPECT_EQ(fixture::Owner(), fixture::FixtureWindow());
@@ -66,7 +55,7 @@ TEST(ClipGetAndCorrect, WriteBackLeavesOnlyTheText)
 {
     fixture::PutTextAndHtml(kWidened, "<b>ab</b>");
     const Call call = Correct(1251, true);
-    EXPECT_EQ(call.result, kRepaired);
+    EXPECT_EQ(call.Result, kRepaired);
     EXPECT_EQ(fixture::ReadText(), kRepaired);
     EXPECT_FALSE(fixture::HasFormat(fixture::HtmlFormat()));
 }
@@ -83,8 +72,8 @@ TEST(ClipGetAndCorrect, TextThatStaysAsItWasIsNotWrittenBack)
         SCOPED_TRACE(testing::PrintToString(c.text));
         fixture::PutTextAndHtml(c.text, "<b>ab</b>");
         const Call call = Correct(1251, true);
-        EXPECT_EQ(call.result, c.text);
-        EXPECT_EQ(call.unicode, c.unicode);
+        EXPECT_EQ(call.Result, c.text);
+        EXPECT_EQ(call.Unicode, c.unicode);
         EXPECT_EQ(call.outcome, ClipOutcome::Corrected);
         EXPECT_EQ(fixture::ReadText(), c.text);
         EXPECT_TRUE(fixture::HasFormat(fixture::HtmlFormat()));
@@ -97,15 +86,15 @@ TEST(ClipGetAndCorrect, BytesAfterTheTerminatorTakeNoPart)
     const char16_t block[] = {0x00EF, 0x00F0, 0x0000, 0x0416, 0x4141, 0x0000};
     fixture::PutTextBlock(block, sizeof block);
     const Call call = Correct(1251, true);
-    EXPECT_EQ(call.result, u"пр");
-    EXPECT_FALSE(call.unicode) << "U+0416 after the terminator must not make the text genuine Unicode";
+    EXPECT_EQ(call.Result, u"пр");
+    EXPECT_FALSE(call.Unicode) << "U+0416 after the terminator must not make the text genuine Unicode";
 }
 
 TEST(ClipGetAndCorrect, BlockWithoutTerminatorAndOddSizeGivesAllWholeUnits)
 {
     const unsigned char block[] = {0xEF, 0x00, 0xF0, 0x00, 0xE8};
     fixture::PutTextBlock(block, sizeof block);
-    EXPECT_EQ(Correct(1251, false).result, u"пр");
+    EXPECT_EQ(Correct(1251, false).Result, u"пр");
 }
 
 TEST(ClipGetAndCorrect, SecondCallFindsTheRepairedTextGenuine)
@@ -113,9 +102,9 @@ TEST(ClipGetAndCorrect, SecondCallFindsTheRepairedTextGenuine)
     fixture::PutText(kWidened);
     const Call first = Correct(1251, true);
     const Call second = Correct(1251, true);
-    EXPECT_FALSE(first.unicode);
-    EXPECT_TRUE(second.unicode);
-    EXPECT_EQ(second.result, kRepaired);
+    EXPECT_FALSE(first.Unicode);
+    EXPECT_TRUE(second.Unicode);
+    EXPECT_EQ(second.Result, kRepaired);
     EXPECT_EQ(fixture::ReadText(), kRepaired);
 }
 
@@ -123,7 +112,7 @@ TEST(ClipGetAndCorrect, WithoutWriteBackContentAndOwnerStay)
 {
     fixture::PutTextAndHtml(kWidened, "<i>x</i>");
     const Call call = Correct(1251, false);
-    EXPECT_EQ(call.result, kRepaired);
+    EXPECT_EQ(call.Result, kRepaired);
     EXPECT_EQ(fixture::ReadText(), kWidened);
     EXPECT_TRUE(fixture::HasFormat(fixture::HtmlFormat()));
     EXPECT_EQ(fixture::Owner(), fixture::FixtureWindow());
@@ -140,8 +129,8 @@ TEST(ClipGetAndCorrect, UndecodableTextIsLeftAsItWas)
         SCOPED_TRACE(c.codePage);
         fixture::PutTextAndHtml(c.text, "<p>kept</p>");
         const Call call = Correct(c.codePage, true);
-        EXPECT_EQ(call.result, u"");
-        EXPECT_FALSE(call.unicode);
+        EXPECT_EQ(call.Result, u"");
+        EXPECT_FALSE(call.Unicode);
         EXPECT_EQ(call.outcome, ClipOutcome::Undecodable);
         EXPECT_EQ(fixture::ReadText(), c.text);
         EXPECT_TRUE(fixture::HasFormat(fixture::HtmlFormat()));
@@ -157,14 +146,14 @@ TEST(ClipGetAndCorrect, ClipboardHeldByAnotherWindowFailsAndChangesNothing)
         EXPECT_THAT(ErrorOf(1251, true), StartsWith("Cannot open clipboard: "));
     }
     EXPECT_EQ(fixture::ReadText(), kWidened);
-    EXPECT_EQ(Correct(1251, true).result, kRepaired) << "works again once the other window lets go";
+    EXPECT_EQ(Correct(1251, true).Result, kRepaired) << "works again once the other window lets go";
 }
 
 TEST(ClipGetAndCorrect, ClipboardOpenedForAMomentByAnotherWindowIsWaitedFor)
 {
     fixture::PutText(kWidened);
     fixture::ClipboardHolder viewer(30);
-    EXPECT_EQ(Correct(1251, true).result, kRepaired);
+    EXPECT_EQ(Correct(1251, true).Result, kRepaired);
     EXPECT_EQ(fixture::ReadText(), kRepaired);
 }
 
@@ -186,31 +175,6 @@ TEST(ClipGetAndCorrect, RefusedWritePutsTheOriginalTextBack)
     }
     EXPECT_EQ(fixture::ReadText(), kWidened);
     EXPECT_TRUE(fixture::AnotherWindowCanOpen());
-}
-
-TEST(TClipboard, OpenAndCloseNest)
-{
-    TClipboard clipboard;
-    clipboard.Open();
-    clipboard.Open();
-    clipboard.Close();
-    EXPECT_FALSE(fixture::AnotherWindowCanOpen()) << "the inner Close must not close";
-    clipboard.Close();
-    EXPECT_TRUE(fixture::AnotherWindowCanOpen());
-    clipboard.Close();  // one too many: harmless
-}
-
-TEST(TClipboard, OnlyTheFirstWriteAfterOpeningEmptiesTheClipboard)
-{
-    fixture::PutTextAndHtml(u"old", "<p>old</p>");
-    TClipboard clipboard;
-    {
-        ClipboardOpen open(clipboard);
-        clipboard.SetAsText(u"one");
-        clipboard.SetAsText(u"two");
-    }
-    EXPECT_EQ(fixture::ReadText(), u"two");
-    EXPECT_FALSE(fixture::HasFormat(fixture::HtmlFormat()));
 }
 
 TEST(UnitsOfBlock, CutsAtTheFirstNulOrTakesEveryWholeUnit)

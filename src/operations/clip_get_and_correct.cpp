@@ -1,7 +1,8 @@
 #include "clip_get_and_correct.h"
 
-#include "correct_text.h"
-#include "error.h"
+#include "base/error.h"
+#include "engine/correct_text.h"
+#include "text_block.h"
 #include "winlib/clipboard.h"
 
 namespace {
@@ -27,9 +28,8 @@ void WriteBack(std::u16string_view text, std::u16string_view original)
 
 }  // namespace
 
-std::u16string ClipGetAndCorrect(int32_t USER_ANSI, bool SetClip, bool& Unicode, ClipOutcome* outcome)
+ClipCorrection ClipGetAndCorrect(int32_t USER_ANSI, bool SetClip)
 {
-    if (outcome) *outcome = ClipOutcome::NoText;
     ClipboardOpen open(Clipboard());  // held from reading to writing back
     if (!Clipboard().HasFormat(CF_UNICODETEXT)) return {};
     const HANDLE ClipboardData = Clipboard().GetAsHandle(CF_UNICODETEXT);
@@ -38,17 +38,13 @@ std::u16string ClipGetAndCorrect(int32_t USER_ANSI, bool SetClip, bool& Unicode,
     if (!Ptr) return {};
     const SIZE_T Size = GlobalSize(ClipboardData);
 
-    Unicode = false;
     const std::u16string_view units = UnitsOfBlock(Ptr.get(), Size);
     Correction corrected = CorrectText(units, USER_ANSI);
-    Unicode = corrected.unicode;
 
     // Text that gives nothing in this code page stays as it is: replacing
     // the user's text with nothing would lose it.
-    if (corrected.text.empty() && !units.empty()) {
-        if (outcome) *outcome = ClipOutcome::Undecodable;
-        return {};
-    }
+    if (corrected.text.empty() && !units.empty()) return {{}, corrected.unicode, ClipOutcome::Undecodable};
+
     // Text the repair leaves as it was is not written back: that would drop
     // every other format the clipboard holds (HTML, an image, the locale)
     // and give clipboard histories a second copy.
@@ -57,6 +53,5 @@ std::u16string ClipGetAndCorrect(int32_t USER_ANSI, bool SetClip, bool& Unicode,
         Ptr.unlock();
         WriteBack(corrected.text, original);
     }
-    if (outcome) *outcome = ClipOutcome::Corrected;
-    return std::move(corrected.text);
+    return {std::move(corrected.text), corrected.unicode, ClipOutcome::Corrected};
 }
