@@ -3,6 +3,7 @@
 // MultiByteToWideChar on Windows, iconv elsewhere.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,15 @@ int32_t AnsiCodePage();
 // sequence that the code page does not map becomes the replacement character
 // and decoding goes on. The code page must exist.
 std::u16string Decode(int32_t number, std::string_view bytes);
+
+// Decodes bytes that must all be defined in the code page: nothing when a
+// byte or sequence is not. (Single-byte code pages may still give a stand-in
+// of the platform's own for a byte they leave undefined.) The code page must
+// exist.
+std::optional<std::u16string> DecodeStrict(int32_t number, std::string_view bytes);
+
+// Encodes text exactly: nothing when a character has no bytes of its own in
+// the code page (no best fit, no default character). The code page must exist.
+std::optional<std::string> EncodeStrict(int32_t number, std::u16string_view text);
 
 }  // namespace codepage

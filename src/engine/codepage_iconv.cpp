@@ -100,6 +100,7 @@ private:
 // names nothing (no pair of these code pages stands for U+0000).
 struct Tables {
     char16_t single[256];
+    bool defined[256] = {};  // iconv maps the byte on its own
     bool lead[256] = {};
     std::unique_ptr<char16_t[]> pairs;  // 256 × 256, for two-byte code pages
 };
@@ -113,6 +114,7 @@ std::unique_ptr<Tables> BuildTables(const Entry& entry)
         const std::optional<char16_t> unit = converter.Alone({&b, 1});
         const bool c1 = byte >= 0x80 && byte <= 0x9F && UndefinedIsC1(entry.number);
         tables->single[byte] = unit.value_or(c1 ? char16_t(byte) : kStandIn);
+        tables->defined[byte] = unit.has_value();
     }
     if (entry.kind == Kind::DoubleByte) {
         tables->pairs = std::make_unique<char16_t[]>(256 * 256);
@@ -139,7 +141,9 @@ const Tables& TablesOf(const Entry& entry)
     return *tables;
 }
 
-std::u16string DecodeDoubleByte(const Tables& tables, std::string_view bytes)
+// Nothing, when strict, at the first byte or sequence the code page leaves
+// undefined.
+std::optional<std::u16string> DecodeDoubleByte(const Tables& tables, std::string_view bytes, bool strict)
 {
     std::u16string text;
     text.reserve(bytes.size());
@@ -152,6 +156,7 @@ std::u16string DecodeDoubleByte(const Tables& tables, std::string_view bytes)
                 continue;
             }
         }
+        if (strict && (tables.lead[byte] || !tables.defined[byte])) return std::nullopt;
         text += tables.lead[byte] ? kStandIn : tables.single[byte];  // a lead byte without its trail
     }
     return text;
@@ -244,7 +249,7 @@ std::u16string Decode(int32_t number, std::string_view bytes)
         text.resize(static_cast<size_t>(out - text.data()));
         return text;
     }
-    case Kind::DoubleByte: return DecodeDoubleByte(TablesOf(*entry), bytes);
+    case Kind::DoubleByte: return *DecodeDoubleByte(TablesOf(*entry), bytes, false);
     case Kind::SingleByte: break;
     }
     const Tables& tables = TablesOf(*entry);
@@ -252,6 +257,57 @@ std::u16string Decode(int32_t number, std::string_view bytes)
     std::transform(bytes.begin(), bytes.end(), text.begin(),
                    [&](char byte) { return tables.single[static_cast<uint8_t>(byte)]; });
     return text;
+}
+
+std::optional<std::u16string> DecodeStrict(int32_t number, std::string_view bytes)
+{
+    const Entry* entry = Find(number);
+    if (!entry) throw Error("Invalid code page");
+    switch (entry->kind) {
+    case Kind::Utf7: return DecodeUtf7(bytes);
+    case Kind::Utf8: return DecodeUtf8Strict(bytes);
+    case Kind::DoubleByte: return DecodeDoubleByte(TablesOf(*entry), bytes, true);
+    case Kind::SingleByte: break;
+    }
+    // As Windows: a byte left undefined still gives its stand-in (a C1
+    // control for the 125x family), which the caller can tell apart.
+    const Tables& tables = TablesOf(*entry);
+    if (!std::all_of(bytes.begin(), bytes.end(), [&](char byte) {
+            const auto b = static_cast<uint8_t>(byte);
+            return tables.defined[b] || tables.single[b] != kStandIn;
+        }))
+        return std::nullopt;
+    return Decode(number, bytes);
+}
+
+std::optional<std::string> EncodeStrict(int32_t number, std::u16string_view text)
+{
+    const Entry* entry = Find(number);
+    if (!entry) throw Error("Invalid code page");
+    if (entry->kind == Kind::Utf8) return EncodeUtf8(text);
+    if (entry->kind == Kind::SingleByte) {
+        // Back through the table that decodes, so that the two agree.
+        const Tables& tables = TablesOf(*entry);
+        std::string bytes;
+        for (char16_t unit : text) {
+            const auto* at = std::find(std::begin(tables.single), std::end(tables.single), unit);
+            if (at == std::end(tables.single) || unit == kStandIn) return std::nullopt;
+            bytes += static_cast<char>(at - std::begin(tables.single));
+        }
+        return bytes;
+    }
+    iconv_t cd = iconv_open(entry->iconvName, "UTF-16LE");
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw Error("Invalid code page");
+    std::string bytes(text.size() * 4 + 8, '\0');
+    auto* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.data()));
+    char* out = bytes.data();
+    size_t inLeft = text.size() * 2, outLeft = bytes.size();
+    const bool ok = iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1) &&
+                    iconv(cd, nullptr, nullptr, &out, &outLeft) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    if (!ok) return std::nullopt;
+    bytes.resize(bytes.size() - outLeft);
+    return bytes;
 }
 
 }  // namespace codepage

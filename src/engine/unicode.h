@@ -16,6 +16,9 @@ std::u16string DecodeUtf16(std::string_view bytes, ByteOrder order);
 // encoded surrogates, values above U+10FFFF, truncated or stray bytes).
 std::optional<std::u16string> DecodeUtf8Strict(std::string_view bytes);
 
+// UTF-8 of UTF-16 text; nothing for a lone surrogate.
+std::optional<std::string> EncodeUtf8(std::u16string_view text);
+
 namespace utf8 {
 
 // Decodes the well-formed sequence at `p` (bytes, or units holding bytes)

@@ -1,0 +1,291 @@
+#include "auto_repair.h"
+
+#include "plausibility.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace {
+
+// How much of a long text is judged: a stretch from a little before its
+// first character above ASCII, then a little around the first place of each
+// other character above ASCII, so that every character the text holds is
+// judged (a misreading must hold for each of them).
+constexpr size_t kSampleUnits = 512;
+constexpr size_t kLeadIn = 64;
+constexpr size_t kAround = 12;
+constexpr size_t kMostSampleUnits = 2 * kSampleUnits;
+// Bits a character above which text does not look as people write it:
+// more than 99 % of real sentences cost less (eval/evaluate says).
+constexpr double kUnnatural = 12;
+// Bits a letter that a repair's letters may cost at the most: more than
+// 99.9 % of right repairs' cost less.
+constexpr double kMostBitsALetter = 9;
+// Fewer characters than this make a short text.
+constexpr size_t kShortUnits = 20;
+// Bits of evidence for UTF-8 a sequence gives (about the odds that random
+// bytes above ASCII make one), and at the most.
+constexpr double kUtf8EvidencePerSequence = 3;
+constexpr double kUtf8EvidenceMost = 24;
+// The roughly most plausible repairs of one misreading are tried for a
+// second; and only candidates within kWithin bits of the best are kept.
+constexpr size_t kSecondLayerFrom = 3;
+constexpr double kWithin = 64;
+
+
+// A place where a text may be cut without cutting a character of any of the
+// code pages a misreading is undone into: before an ASCII character that
+// follows another (no lead byte of a pair, no part of a UTF-8 sequence).
+bool SafeCut(std::u16string_view text, size_t at)
+{
+    return at == 0 || at >= text.size() || (text[at] < 0x80 && text[at - 1] < 0x80);
+}
+
+// The stretch around `at` of about `before` and `after` units, cut safely.
+std::u16string_view Around(std::u16string_view text, size_t at, size_t before, size_t after)
+{
+    size_t start = at > before ? at - before : 0;
+    while (start > 0 && !SafeCut(text, start)) --start;
+    size_t end = std::min(text.size(), at + after);
+    while (end < text.size() && !SafeCut(text, end)) ++end;
+    return text.substr(start, end - start);
+}
+
+std::u16string SampleOf(std::u16string_view text)
+{
+    if (text.size() <= kSampleUnits) return std::u16string(text);
+    auto high = [](char16_t c) { return c >= 0x80; };
+    const size_t first = static_cast<size_t>(std::find_if(text.begin(), text.end(), high) - text.begin());
+    std::u16string sample(Around(text, first, kLeadIn, kSampleUnits - kLeadIn));
+    std::vector<bool> seen(0x10000);
+    for (char16_t c : sample) seen[c] = true;
+    for (size_t at = first; at < text.size() && sample.size() < kMostSampleUnits; ++at) {
+        if (!high(text[at]) || seen[text[at]]) continue;
+        const std::u16string_view piece = Around(text, at, kAround, kAround);
+        for (char16_t c : piece) seen[c] = true;
+        sample += u'\n';
+        sample += piece;
+    }
+    return sample;
+}
+
+bool ByCost(const Candidate& a, const Candidate& b) { return a.cost < b.cost; }
+
+// How unlikely a misreading is before the text is looked at, in bits: the
+// ones people meet every day cost little; any other pair of code pages
+// more; and text misread twice more than the two misreadings alone.
+double PriorCost(Misreading m)
+{
+    const bool western = m.readAs == 1252 || m.readAs == 28591;
+    const bool doubleByte = m.real == 932 || m.real == 936 || m.real == 949 || m.real == 950;
+    if (m.real == 65001) return western || m.readAs == 1251 ? 2 : 6;
+    if (western && ((m.real >= 1250 && m.real <= 1255) || m.real == 1257 || doubleByte)) return 4;
+    if ((m.real == 1251 && (m.readAs == 866 || m.readAs == 20866)) ||
+        (m.readAs == 1251 && (m.real == 866 || m.real == 20866 || m.real == 21866)))
+        return 4;
+    if (western && (m.real == 1256 || m.real == 1258)) return 8;
+    return 16;
+}
+
+double PriorCost(const Layers& layers)
+{
+    // UTF-8 read twice as Western (Latin-1 and Windows-1252 alike give most
+    // text the same bytes) or twice the same way is how text misread once is
+    // saved and read again; any other two misreadings are seldom met.
+    auto western = [](const Misreading& m) { return m.readAs == 1252 || m.readAs == 28591; };
+    const bool again = layers.size() == 2 && layers[0].real == 65001 && layers[1].real == 65001 &&
+                       (layers[0].readAs == layers[1].readAs || (western(layers[0]) && western(layers[1])));
+    double cost = layers.size() < 2 ? 0 : again ? 4 : 16;
+    for (const Misreading& layer : layers) cost += PriorCost(layer);
+    return cost;
+}
+
+// Bytes that hold UTF-8 sequences of two bytes or more and nothing that is
+// not UTF-8 seldom are anything else: bits of evidence for a UTF-8 repair,
+// by the sequences it decoded (the characters above ASCII it gives).
+double Utf8Evidence(int32_t real, std::u16string_view repaired)
+{
+    if (real != 65001) return 0;
+    const auto sequences = std::count_if(repaired.begin(), repaired.end(), [](char16_t c) { return c >= 0x80; });
+    return std::min(kUtf8EvidenceMost, kUtf8EvidencePerSequence * static_cast<double>(sequences));
+}
+
+// Of candidates giving the same text, the first (the cheapest, in order of
+// cost) stays.
+void DropSameTexts(std::vector<Candidate>& candidates)
+{
+    std::map<std::u16string, bool> seen;
+    std::erase_if(candidates, [&](const Candidate& c) { return std::exchange(seen[c.text], true); });
+}
+
+// A text with its letters' case set aside (the model's symbols fold it).
+std::u16string Folded(std::u16string_view text)
+{
+    const plausibility::Model& model = plausibility::ShippedModel();
+    std::u16string folded(text);
+    for (char16_t& c : folded)
+        if (plausibility::CaseState(c)) c = static_cast<char16_t>(0xE000 + model.SymbolOf(c));  // private use: no clash
+    return folded;
+}
+
+// Some chains of misreadings give a text back in other capitals (code pages
+// that order the Cyrillic alphabet differently): of texts that differ in
+// case alone only the one of the likeliest misreadings stays, whatever case
+// reads best.
+void DropCaseVariants(std::vector<Candidate>& candidates)
+{
+    std::map<std::u16string, size_t> byFolded;  // the place of each folded text in `kept`
+    std::vector<Candidate> kept;
+    for (Candidate& candidate : candidates) {
+        const auto [at, added] = byFolded.try_emplace(Folded(candidate.text), kept.size());
+        if (added)
+            kept.push_back(std::move(candidate));
+        else if (PriorCost(candidate.layers) < PriorCost(kept[at->second].layers))
+            kept[at->second] = std::move(candidate);
+    }
+    candidates = std::move(kept);
+}
+
+// The repairs of one misreading, each result once (the first misreading in
+// the lists' order that gives it), costed roughly.
+std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, double evidenceBefore)
+{
+    const plausibility::Model& model = plausibility::ShippedModel();
+    std::vector<Candidate> found;
+    std::map<std::string, bool> bytesSeen;
+    std::map<std::u16string, bool> textsSeen;
+    for (int32_t readAs : ReadAsCodePages()) {
+        const std::optional<std::string> bytes = EncodeExactly(text, readAs);
+        if (!bytes || bytesSeen[*bytes]) continue;
+        bytesSeen[*bytes] = true;
+        for (int32_t real : RealCodePages()) {
+            if (real == readAs) continue;
+            std::optional<std::u16string> repaired = DecodeDefined(*bytes, real);
+            if (!repaired || *repaired == text || textsSeen[*repaired]) continue;
+            textsSeen[*repaired] = true;
+            Layers layers = before;
+            layers.insert(layers.begin(), Misreading{readAs, real});
+            // Each misreading undone keeps its own evidence.
+            const double evidence = evidenceBefore + Utf8Evidence(real, *repaired);
+            const double cost = model.RoughCost(*repaired) + PriorCost(layers) - evidence;
+            found.push_back({std::move(layers), std::move(*repaired), cost, evidence});
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+// Whether a text's letters make words of some language at all, as nearly
+// every right repair's do (eval/evaluate measures them): a repair into
+// letters strung at random is none, however bad the text it would replace.
+bool ReadsAsWords(std::u16string_view text)
+{
+    const plausibility::Model& model = plausibility::ShippedModel();
+    size_t letters = 0;
+    plausibility::ForEachCodePoint(text, [&](char32_t c) { letters += plausibility::IsLetter(model.SymbolOf(c)); });
+    const plausibility::Language* language = nullptr;
+    return model.LettersCost(text, language) <= kMostBitsALetter * static_cast<double>(std::max<size_t>(letters, 4));
+}
+
+const Judgement kJudgement = {{14, 4, 4, 4}, {20, 20, 14, 4}, 4};
+
+Evidence EvidenceOf(std::u16string_view text)
+{
+    const auto high = std::count_if(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
+    const int tier = high < 2 ? kOneCharacter : high < 5 ? kFewCharacters : high < 10 ? kSomeCharacters : kManyCharacters;
+    // A short text says less about itself: as much as one with fewer.
+    return static_cast<Evidence>(text.size() < kShortUnits ? std::max(0, tier - 1) : tier);
+}
+
+Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
+{
+    const std::u16string sample = SampleOf(whole);
+    const std::u16string_view text = sample;
+    Ranking ranking;
+    ranking.cost = plausibility::ShippedModel().Cost(text);
+    const Evidence evidence = EvidenceOf(text);
+    ranking.candidates = OneLayer(text, {}, 0);
+    std::sort(ranking.candidates.begin(), ranking.candidates.end(), ByCost);
+
+    // Text misread twice: a second misreading undone under the first ones,
+    // tried under the roughly most plausible first ones and under every
+    // UTF-8 one (text misread twice is ugly after the first repair alone).
+    const size_t firsts = ranking.candidates.size();
+    for (size_t i = 0; i < firsts; ++i) {
+        const Candidate first = ranking.candidates[i];
+        if (i >= kSecondLayerFrom && first.layers[0].real != 65001) continue;
+        for (Candidate& second : OneLayer(first.text, first.layers, first.evidence))
+            ranking.candidates.push_back(std::move(second));
+    }
+    // Costed in full in the order of their rough cost; the letters, which
+    // cost the most to judge, are given up on for a candidate once it
+    // cannot come within kWithin bits of the best so far (garbage, after a
+    // word or two).
+    std::erase_if(ranking.candidates, [&](const Candidate& c) { return c.text == text; });
+    std::sort(ranking.candidates.begin(), ranking.candidates.end(), ByCost);
+    DropSameTexts(ranking.candidates);
+    const plausibility::Model& model = plausibility::ShippedModel();
+    double best = ranking.cost + kWithin;
+    for (Candidate& candidate : ranking.candidates) {
+        const double rest = candidate.cost - model.RoughCost(candidate.text) + model.ClassesCost(candidate.text);
+        const plausibility::Language* language = nullptr;
+        candidate.cost = rest + model.LettersCost(candidate.text, language, best + kWithin - rest);
+        best = std::min(best, candidate.cost);
+    }
+    std::erase_if(ranking.candidates, [&](const Candidate& c) { return c.cost > best + kWithin; });
+    std::sort(ranking.candidates.begin(), ranking.candidates.end(), ByCost);
+    DropCaseVariants(ranking.candidates);
+    std::sort(ranking.candidates.begin(), ranking.candidates.end(), ByCost);
+
+    const double minGain = judgement.gain[evidence];
+    const double minLead = judgement.lead[evidence];
+    const double gain = ranking.candidates.empty() ? 0 : ranking.cost - ranking.candidates[0].cost;
+    const double lead = ranking.candidates.size() < 2 ? minLead : ranking.candidates[1].cost - ranking.candidates[0].cost;
+    // Text that some misreading could have made and that costs more a
+    // character than nearly all text as people write it does not look
+    // right, whether or not a repair was found.
+    const double perCharacter =
+        ranking.candidates.empty() ? 0 : ranking.cost / static_cast<double>(text.size());
+    if (gain >= minGain && lead >= minLead && ReadsAsWords(ranking.candidates[0].text))
+        ranking.verdict = Verdict::Repaired;
+    else if (gain >= judgement.doubt || perCharacter > kUnnatural)
+        ranking.verdict = Verdict::NotSure;
+    else
+        ranking.verdict = Verdict::LooksRight;
+    return ranking;
+}
+
+AutoRepair RepairAutomatically(std::u16string_view text)
+{
+    const Ranking ranking = RankRepairs(text);
+    if (ranking.verdict != Verdict::Repaired) return {ranking.verdict, {}, {}};
+    const Candidate& best = ranking.candidates.front();
+    // A long text was judged by a part: the whole must be the same misreading.
+    std::optional<std::u16string> repaired =
+        text.size() <= kSampleUnits ? best.text : UndoLayers(text, best.layers);
+    if (!repaired) return {Verdict::NotSure, {}, {}};
+    return {Verdict::Repaired, best.layers, std::move(*repaired)};
+}
+
+std::optional<std::u16string> UndoLayers(std::u16string_view text, const Layers& layers)
+{
+    std::u16string current(text);
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+        std::optional<std::u16string> undone = Unmisread(current, *layer);
+        if (!undone) return std::nullopt;
+        current = std::move(*undone);
+    }
+    return current;
+}
+
+std::string Describe(const Layers& layers)
+{
+    auto one = [](const Misreading& m) { return CodePageName(m.real) + " read as " + CodePageName(m.readAs); };
+    if (layers.empty()) return {};
+    if (layers.size() == 2 && layers[0] == layers[1]) return one(layers[0]) + ", twice";
+    std::string text = one(layers[0]);
+    for (size_t i = 1; i < layers.size(); ++i) text += ", then " + one(layers[i]);
+    return text;
+}

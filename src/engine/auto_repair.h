@@ -1,0 +1,74 @@
+#pragma once
+// Finding how a text was misread, by itself: the repairs of one and of two
+// misreadings (misreading.h) are ranked by how plausible their results are
+// (plausibility.h), and the best is taken only when it is clearly more
+// plausible than the text as it stands.
+
+#include "misreading.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class Verdict {
+    Repaired,    // a misreading was found; the text is its repair
+    LooksRight,  // the text reads as it is
+    NotSure,     // something may be wrong, but no repair is clearly right
+};
+
+// The misreadings a text went through, in the order they happened.
+using Layers = std::vector<Misreading>;
+
+struct Candidate {
+    Layers layers;
+    std::u16string text;  // the repair (of the part looked at, for a long text)
+    double cost;          // in bits, the misreadings' own likelihood included: the lower, the more plausible
+    double evidence = 0;  // bits of it that are UTF-8's own (see Utf8Evidence)
+};
+
+// How much a text says about how it was misread: by the characters above
+// ASCII it holds (a single one, an accent in a sentence, says little), a
+// tier less for a short text.
+enum Evidence { kOneCharacter, kFewCharacters, kSomeCharacters, kManyCharacters, kEvidenceTiers };
+Evidence EvidenceOf(std::u16string_view text);
+
+// When a repair is taken, by the evidence: it makes the text at least
+// gain bits more plausible, and beats any repair that gives another text
+// by lead bits. Below doubt bits of gain the text looks right. (Tuned by
+// eval/evaluate.)
+struct Judgement {
+    double gain[kEvidenceTiers];
+    double lead[kEvidenceTiers];
+    double doubt;
+};
+extern const Judgement kJudgement;
+
+struct Ranking {
+    Verdict verdict = Verdict::LooksRight;
+    double cost = 0;  // of the text as it stands (of the part looked at)
+    std::vector<Candidate> candidates;  // the most plausible first; when Repaired, the first is taken
+};
+
+// The candidate repairs of a text, and the verdict on them. A long text is
+// judged by a part of it: up to a few thousand characters around the ones
+// that are not ASCII.
+Ranking RankRepairs(std::u16string_view text, const Judgement& judgement = kJudgement);
+
+struct AutoRepair {
+    Verdict verdict = Verdict::LooksRight;
+    Layers layers;        // when Repaired
+    std::u16string text;  // the whole repaired text, when Repaired
+};
+
+AutoRepair RepairAutomatically(std::u16string_view text);
+
+// Whether a text's letters make words of some language at all (a repair
+// must: see auto_repair.cpp).
+bool ReadsAsWords(std::u16string_view text);
+
+// Undoes misreadings, the last one first; nothing when the text is not them.
+std::optional<std::u16string> UndoLayers(std::u16string_view text, const Layers& layers);
+
+// "UTF-8 read as Windows-1251"; two different ones joined by ", then ";
+// one done twice: "UTF-8 read as Windows-1252, twice".
+std::string Describe(const Layers& layers);

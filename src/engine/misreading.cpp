@@ -1,0 +1,183 @@
+#include "misreading.h"
+
+#include "codepage.h"
+#include "fast_paths.h"
+#include "unicode.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr int32_t kLatin1 = 28591;
+constexpr int32_t kUtf8 = 65001;
+
+constexpr int32_t kReadAs[] = {kLatin1, 1252, 1250, 1251, 1253, 1254, 1257, 866, 437, 850, 20866, 10000};
+constexpr int32_t kReal[] = {kUtf8, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258,
+                             866,   20866, 21866, 28595, 932, 936, 949, 950};
+
+// A stand-in for a byte a code page leaves undefined, or a character no
+// real text holds: never the character of a byte really written.
+bool StandIn(char16_t c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE000 && c <= 0xF8FF) || c == 0xFFFD; }
+
+// A single-byte code page both ways: the character of each byte, and the
+// byte of each character it gives (through pages of 256, most of them empty).
+class SingleByteCode {
+public:
+    explicit SingleByteCode(int32_t number)
+    {
+        for (int byte = 0; byte < 256; ++byte) {
+            const char b = static_cast<char>(byte);
+            const std::u16string decoded = codepage::Decode(number, {&b, 1});
+            const char16_t c = decoded.size() == 1 ? decoded[0] : u'\uFFFD';
+            chars_[byte] = c;
+            defined_[byte] = !StandIn(c);
+            // Windows gives a byte that 125x leaves undefined as the C1 control
+            // of its value, and takes it back: text read that way holds it.
+            if (c == 0xFFFD || (c >= 0xE000 && c <= 0xF8FF)) continue;
+            auto& page = pages_[c >> 8];
+            if (!page) page = std::make_unique<Page>(), page->fill(-1);
+            (*page)[c & 0xFF] = static_cast<int16_t>((*page)[c & 0xFF] == -1 ? byte : -2);  // -2: two bytes give it
+        }
+    }
+
+    char16_t Char(uint8_t byte) const { return chars_[byte]; }
+    bool Defined(uint8_t byte) const { return defined_[byte]; }
+    // The one byte that gives the character; -1 when none does.
+    int Byte(char16_t c) const
+    {
+        const auto& page = pages_[c >> 8];
+        const int byte = page ? (*page)[c & 0xFF] : -1;
+        return byte < 0 ? -1 : byte;
+    }
+
+private:
+    using Page = std::array<int16_t, 256>;
+    std::array<char16_t, 256> chars_{};
+    std::array<bool, 256> defined_{};
+    std::array<std::unique_ptr<Page>, 256> pages_;
+};
+
+// Made once per code page and kept.
+const SingleByteCode& CodeOf(int32_t number)
+{
+    static std::mutex mutex;
+    static std::map<int32_t, std::unique_ptr<SingleByteCode>> made;
+    const std::lock_guard lock(mutex);
+    auto& code = made[number];
+    if (!code) code = std::make_unique<SingleByteCode>(number);
+    return *code;
+}
+
+}  // namespace
+
+std::span<const int32_t> ReadAsCodePages() { return kReadAs; }
+
+std::span<const int32_t> RealCodePages() { return kReal; }
+
+std::optional<std::string> EncodeExactly(std::u16string_view text, int32_t singleByteCodePage)
+{
+    const SingleByteCode& code = CodeOf(singleByteCodePage);
+    std::string bytes(text.size(), '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int byte = code.Byte(text[i]);
+        if (byte < 0) return std::nullopt;
+        bytes[i] = static_cast<char>(byte);
+    }
+    return bytes;
+}
+
+std::optional<std::u16string> DecodeDefined(std::string_view bytes, int32_t codePage)
+{
+    if (codePage == kUtf8) return DecodeUtf8Strict(bytes);
+    if (codepage::IsSingleByte(codePage)) {
+        const SingleByteCode& code = CodeOf(codePage);
+        std::u16string text(bytes.size(), u'\0');
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const auto byte = static_cast<uint8_t>(bytes[i]);
+            if (!code.Defined(byte)) return std::nullopt;
+            text[i] = code.Char(byte);
+        }
+        return text;
+    }
+    std::optional<std::u16string> text = codepage::DecodeStrict(codePage, bytes);
+    if (text && std::any_of(text->begin(), text->end(), StandIn)) return std::nullopt;
+    return text;
+}
+
+std::optional<std::u16string> Unmisread(std::u16string_view text, Misreading misreading)
+{
+    if (misreading.readAs == misreading.real) return std::nullopt;
+    const SingleByteCode& from = CodeOf(misreading.readAs);
+    if (misreading.real == kUtf8) {
+        // The bytes as units of their values, which the repair's own strict
+        // UTF-8 decodes at speed.
+        std::u16string widened;
+        bool exact = true;
+        widened.resize_and_overwrite(text.size(), [&](char16_t* out, size_t) {
+            for (size_t i = 0; i < text.size() && exact; ++i) {
+                const int byte = from.Byte(text[i]);
+                exact = byte >= 0;
+                out[i] = static_cast<char16_t>(byte);
+            }
+            return text.size();
+        });
+        if (!exact) return std::nullopt;
+        std::optional<std::u16string> decoded = fast::DecodeUtf8(widened);
+        if (!decoded || (decoded->empty() && !text.empty())) return std::nullopt;
+        return decoded;
+    }
+    if (codepage::IsSingleByte(misreading.real)) {
+        // Straight from each character to the one its byte stands for.
+        const SingleByteCode& to = CodeOf(misreading.real);
+        std::u16string repaired;
+        bool defined = true;
+        repaired.resize_and_overwrite(text.size(), [&](char16_t* out, size_t) {
+            for (size_t i = 0; i < text.size() && defined; ++i) {
+                const int byte = from.Byte(text[i]);
+                defined = byte >= 0 && to.Defined(static_cast<uint8_t>(byte));
+                out[i] = defined ? to.Char(static_cast<uint8_t>(byte)) : u'\0';
+            }
+            return text.size();
+        });
+        if (!defined) return std::nullopt;
+        return repaired;
+    }
+    const std::optional<std::string> bytes = EncodeExactly(text, misreading.readAs);
+    if (!bytes) return std::nullopt;
+    return DecodeDefined(*bytes, misreading.real);
+}
+
+std::optional<std::u16string> Misread(std::u16string_view text, Misreading misreading)
+{
+    // Only text that the real code page gives back as it was (Shift-JIS's
+    // wave dash comes back a full-width tilde, say).
+    const std::optional<std::string> bytes = codepage::EncodeStrict(misreading.real, text);
+    if (!bytes || DecodeDefined(*bytes, misreading.real) != text) return std::nullopt;
+    const SingleByteCode& code = CodeOf(misreading.readAs);
+    std::u16string misread(bytes->size(), u'\0');
+    for (size_t i = 0; i < bytes->size(); ++i) {
+        const auto byte = static_cast<uint8_t>((*bytes)[i]);
+        // A byte that readAs gives as a stand-in could not be read back.
+        if (code.Byte(code.Char(byte)) != byte) return std::nullopt;
+        misread[i] = code.Char(byte);
+    }
+    return misread;
+}
+
+std::string CodePageName(int32_t number)
+{
+    static const std::map<int32_t, std::string> names = {
+        {kUtf8, "UTF-8"},        {kLatin1, "Latin-1"},      {437, "DOS 437"},     {850, "DOS 850"},
+        {866, "DOS 866"},        {20866, "KOI8-R"},         {21866, "KOI8-U"},     {28595, "ISO 8859-5"},
+        {10000, "Mac Roman"},    {932, "Shift-JIS"},        {936, "GBK"},          {949, "Korean (EUC-KR)"},
+        {950, "Big5"},
+    };
+    const auto known = names.find(number);
+    if (known != names.end()) return known->second;
+    if (number >= 1250 && number <= 1258) return "Windows-" + std::to_string(number);
+    return "code page " + std::to_string(number);
+}

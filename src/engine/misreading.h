@@ -1,0 +1,43 @@
+#pragma once
+// Misread text: the bytes of one code page shown as the characters another
+// one gives them (UTF-8 shown as Windows-1251: Привет as РџСЂРёРІРµС‚).
+// A misreading is the pair; undoing it encodes the text back into the code
+// page it was read in, exactly, and decodes those bytes in the one they
+// really were in.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+struct Misreading {
+    int32_t readAs;  // the code page the bytes were read in
+    int32_t real;    // the code page they really were in
+    bool operator==(const Misreading&) const = default;
+};
+
+// The code pages a text is tried as read in (all single-byte), and as
+// really written in.
+std::span<const int32_t> ReadAsCodePages();
+std::span<const int32_t> RealCodePages();
+
+// The text a misreading leaves once undone; nothing when the text cannot be
+// that misreading: a character that readAs does not give from one byte and
+// give back unchanged, or bytes that real does not define.
+std::optional<std::u16string> Unmisread(std::u16string_view text, Misreading misreading);
+
+// What the misreading makes of a text; nothing when real cannot hold it.
+std::optional<std::u16string> Misread(std::u16string_view text, Misreading misreading);
+
+// The bytes a text stands for in a single-byte code page, each character
+// one that the code page gives from one byte (no best fit, no stand-ins).
+std::optional<std::string> EncodeExactly(std::u16string_view text, int32_t singleByteCodePage);
+
+// The text of bytes of which every byte or sequence is one the code page
+// defines as a character (UTF-8 strictly; a stand-in, a C1 control or a
+// private-use character given for a byte means it is not defined).
+std::optional<std::u16string> DecodeDefined(std::string_view bytes, int32_t codePage);
+
+// The name people know a code page by: "UTF-8", "Windows-1251", "KOI8-R".
+std::string CodePageName(int32_t number);

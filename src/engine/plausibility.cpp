@@ -1,0 +1,415 @@
+#include "plausibility.h"
+
+#include "plausibility_symbols.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+extern const unsigned char kShippedModel[];
+extern const size_t kShippedModelSize;
+
+namespace plausibility {
+namespace {
+
+constexpr char kMagic[4] = {'C', 'P', 'P', 'M'};
+constexpr uint16_t kVersion = 6;
+// Each word may be in a language of its own, at a cost in eighths of a bit:
+// little for English amid another language and back (names of programs,
+// terms), more for two other languages.
+constexpr uint32_t kSwitchEighths = 24 * 8;
+constexpr uint32_t kEnglishSwitchEighths = 8 * 8;
+
+// A little-endian writer and reader of the compiled form.
+struct Writer {
+    std::vector<uint8_t> bytes;
+    void U16(uint32_t v) { bytes.insert(bytes.end(), {uint8_t(v), uint8_t(v >> 8)}); }
+    void U32(uint32_t v) { U16(v & 0xFFFF), U16(v >> 16); }
+    void Bytes(const uint8_t* p, size_t n) { bytes.insert(bytes.end(), p, p + n); }
+};
+
+struct Reader {
+    const uint8_t* p;
+    const uint8_t* end;
+    void Need(size_t n) const
+    {
+        if (static_cast<size_t>(end - p) < n) throw std::runtime_error("plausibility model cut short");
+    }
+    uint32_t U16()
+    {
+        Need(2);
+        const uint32_t v = p[0] | p[1] << 8;
+        p += 2;
+        return v;
+    }
+    uint32_t U32() { return U16() | U16() << 16; }
+    void Bytes(uint8_t* out, size_t n)
+    {
+        Need(n);
+        std::memcpy(out, p, n);
+        p += n;
+    }
+};
+
+void WriteRanked(Writer& w, const std::vector<char32_t>& ranked)
+{
+    w.U32(static_cast<uint32_t>(ranked.size()));
+    for (char32_t c : ranked) w.U16(c);
+}
+
+std::vector<char32_t> ReadRanked(Reader& r)
+{
+    std::vector<char32_t> ranked(r.U32());
+    for (char32_t& c : ranked) c = r.U16();
+    return ranked;
+}
+
+}  // namespace
+
+size_t SymbolCount() { return TheInventory().names.size(); }
+
+std::string SymbolName(Symbol symbol) { return TheInventory().names.at(symbol); }
+
+size_t ClassCount() { return TheInventory().classNames.size(); }
+
+Symbol ClassOf(Symbol symbol) { return TheInventory().classOf[symbol]; }
+
+std::string ClassName(Symbol symbolClass) { return TheInventory().classNames.at(symbolClass); }
+
+int CaseState(char32_t c) { return c < 0x10000 ? TheInventory().caseState[c] : 0; }
+
+bool IsLetter(Symbol symbol) { return TheInventory().letter[symbol]; }
+
+bool IsAsciiLetter(Symbol symbol)
+{
+    const Inventory& inventory = TheInventory();
+    return symbol >= inventory.bmp[U'a'] && symbol <= inventory.bmp[U'z'];
+}
+
+namespace {
+
+// A (language, word) is kWordBits bits of one 64-bit block of the filter
+// (one memory read a lookup); kBitsPerWord in all, for about one false
+// "known" in 300.
+constexpr int kWordBits = 8;
+constexpr size_t kBitsPerWord = 16;
+
+struct Probe {
+    size_t block;
+    uint64_t mask;
+};
+
+Probe ProbeOf(size_t language, uint64_t word, size_t blocks)
+{
+    uint64_t h = (word ^ (language * 0x9E3779B97F4A7C15)) * 0xBF58476D1CE4E5B9;
+    h ^= h >> 31;
+    h *= 0x94D049BB133111EB;
+    h ^= h >> 29;
+    Probe probe{static_cast<size_t>((h >> 32) * blocks >> 32), 0};
+    h *= 0xD6E8FEB86659FD93;
+    for (int i = 0; i < kWordBits; ++i) probe.mask |= uint64_t{1} << (h >> (6 * i + 16) & 63);
+    return probe;
+}
+
+uint64_t Block(const std::vector<uint8_t>& bits, size_t block)
+{
+    uint64_t value;
+    std::memcpy(&value, bits.data() + block * 8, 8);
+    return value;
+}
+
+}  // namespace
+
+void KnownWords::Reserve(size_t words) { bits.assign((words * kBitsPerWord + 63) / 64 * 8, 0); }
+
+void KnownWords::Add(size_t language, uint64_t word)
+{
+    const Probe probe = ProbeOf(language, word, bits.size() / 8);
+    const uint64_t value = Block(bits, probe.block) | probe.mask;
+    std::memcpy(bits.data() + probe.block * 8, &value, 8);
+}
+
+bool KnownWords::Contains(size_t language, uint64_t word) const
+{
+    if (bits.empty()) return false;
+    const Probe probe = ProbeOf(language, word, bits.size() / 8);
+    return (Block(bits, probe.block) & probe.mask) == probe.mask;
+}
+
+void Model::SetRanking(Ranking newRanking)
+{
+    ranking = std::move(newRanking);
+    const Inventory& inventory = TheInventory();
+    bmp_ = inventory.bmp;
+    auto place = [&](const std::vector<char32_t>& ranked, const auto& bands, const auto& symbols) {
+        size_t at = 0;
+        for (size_t band = 0; band < bands.size(); ++band)
+            for (size_t n = 0; n < bands[band].size && at < ranked.size(); ++n, ++at)
+                if (ranked[at] < 0x10000) bmp_[ranked[at]] = symbols[band];
+    };
+    place(ranking.han, kHanBands, inventory.hanBands);
+    place(ranking.hangul, kHangulBands, inventory.hangulBands);
+
+    // Zipf–Mandelbrot: the character of rank r comes about 1 / (r + 10) as
+    // often as any.
+    ranked_.assign(0x10000, 0);
+    auto weigh = [&](const std::vector<char32_t>& ranked, const auto& bands) {
+        size_t at = 0;
+        for (const BandSize& band : bands) {
+            const size_t first = at, last = std::min(ranked.size(), at + band.size);
+            double sum = 0;
+            for (size_t r = first; r < last; ++r) sum += 1.0 / static_cast<double>(r + 10);
+            for (size_t r = first; r < last; ++r)
+                if (ranked[r] < 0x10000)
+                    ranked_[ranked[r]] = static_cast<uint8_t>(
+                        std::clamp(std::round(8 * std::log2(sum * static_cast<double>(r + 10))), 1.0, 255.0));
+            at = last;
+        }
+    };
+    weigh(ranking.han, kHanBands);
+    weigh(ranking.hangul, kHangulBands);
+}
+
+void Model::SetLanguages(std::vector<Language> newLanguages)
+{
+    languages = std::move(newLanguages);
+    english_ = static_cast<size_t>(std::find_if(languages.begin(), languages.end(),
+                                                [](const Language& l) { return l.name == "en"; }) -
+                                   languages.begin());
+    // Laid out for LettersCost: the states of a symbol in every language
+    // side by side, and every language's table in one array.
+    const size_t count = languages.size();
+    states_.assign(SymbolCount() * count, 0);
+    foreign_.clear();
+    nextAt_.clear();
+    widths_.clear();
+    nextAll_.clear();
+    for (size_t l = 0; l < count; ++l) {
+        const Language& language = languages[l];
+        const auto foreign = static_cast<uint8_t>(language.letters.size() + 1);
+        for (Symbol s = 0; s < SymbolCount(); ++s)
+            if (IsLetter(s)) states_[s * count + l] = foreign;
+        for (size_t i = 0; i < language.letters.size(); ++i)
+            states_[language.letters[i] * count + l] = static_cast<uint8_t>(i + 1);
+        foreign_.push_back(foreign);
+        widths_.push_back(language.letters.size() + 2);
+        nextAt_.push_back(nextAll_.size());
+        nextAll_.insert(nextAll_.end(), language.next.begin(), language.next.end());
+    }
+    alone_.assign(SymbolCount(), 0);
+    for (Symbol s = 0; s < SymbolCount(); ++s) {
+        if (!IsLetter(s) || count == 0) continue;
+        uint8_t least = 255;
+        for (size_t l = 0; l < count; ++l)
+            if (!languages[l].alone.empty()) least = std::min(least, languages[l].alone[states_[s * count + l]]);
+        alone_[s] = least;
+    }
+}
+
+Symbol Model::SymbolOf(char32_t c) const
+{
+    if (c < 0x10000) return bmp_[c];
+    const Inventory& inventory = TheInventory();
+    if (c >= 0x20000 && c <= 0x3FFFF) return inventory.hanRare;  // the ideographs beyond the BMP
+    return inventory.supplementary;
+}
+
+double Model::Cost(std::u16string_view text) const
+{
+    const Language* language = nullptr;
+    return Cost(text, language);
+}
+
+double Model::Cost(std::u16string_view text, const Language*& language) const
+{
+    return ClassesCost(text) + LettersCost(text, language);
+}
+
+double Model::ClassesCost(std::u16string_view text) const
+{
+    const size_t n = ClassCount();
+    const Inventory& inventory = TheInventory();
+    uint64_t eighths = 0;
+    std::vector<uint64_t> kinds(next.size(), 0);  // the classes' cost as each kind of writing
+    Symbol previous = kBoundary;  // the class of the character before
+    int previousCase = 0;
+    ForEachCodePoint(text, [&](char32_t c) {
+        const Symbol symbol = SymbolOf(c);
+        const Symbol symbolClass = inventory.classOf[symbol];
+        for (size_t k = 0; k < next.size(); ++k) kinds[k] += next[k][previous * n + symbolClass];
+        eighths += c < 0x10000 && ranked_[c] ? ranked_[c] : within[symbol];
+        const int caseState = CaseState(c);
+        if (caseState) eighths += capital[previousCase][caseState - 1];
+        previous = symbolClass;
+        previousCase = NextCaseRun(previousCase, caseState);
+    });
+    for (size_t k = 0; k < next.size(); ++k) kinds[k] += next[k][previous * n + kBoundary];
+    if (!kinds.empty()) eighths += *std::min_element(kinds.begin(), kinds.end());
+    return static_cast<double>(eighths) / 8;
+}
+
+double Model::RoughCost(std::u16string_view text) const
+{
+    uint64_t eighths = 0;
+    ForEachCodePoint(text, [&](char32_t c) { eighths += alone_[SymbolOf(c)]; });
+    return ClassesCost(text) + static_cast<double>(eighths) / 8;
+}
+
+double Model::LettersCost(std::u16string_view text, const Language*& language) const
+{
+    return LettersCost(text, language, 1e18);
+}
+
+double Model::LettersCost(std::u16string_view text, const Language*& language, double ceiling) const
+{
+    language = nullptr;
+    const size_t count = languages.size();
+    if (count == 0) return 0;
+    const Inventory& inventory = TheInventory();
+    // The cheapest way to each place that ends in each language, that
+    // language's state there, and whether the word so far is all its letters.
+    std::vector<uint32_t> cost(count, 0);
+    std::vector<uint8_t> state(count, 0), own(count, 1);
+    bool inWord = false;
+    uint64_t word = kWordStart;
+    bool beyondAscii = false;  // the word has a letter beyond ASCII
+    const double ceilingEighths = ceiling * 8;
+    bool givenUp = false;
+    auto step = [&](Symbol symbol) {
+        const bool letter = inventory.letter[symbol];
+        if (!letter && inWord && beyondAscii) {
+            // A word the language is known to write is worth a little more
+            // than its letters.
+            for (size_t l = 0; l < count; ++l)
+                if (own[l] && knownWords.Contains(l, word)) cost[l] -= std::min<uint32_t>(cost[l], knownWordBonus);
+        }
+        if (letter && !inWord) {
+            // A word may be in another language than the one before.
+            const uint32_t best = *std::min_element(cost.begin(), cost.end());
+            givenUp = best > ceilingEighths;
+            const uint32_t fromEnglish = english_ < count ? cost[english_] + kEnglishSwitchEighths : UINT32_MAX;
+            for (uint32_t& c : cost) c = std::min({c, best + kSwitchEighths, fromEnglish});
+            if (english_ < count) cost[english_] = std::min(cost[english_], best + kEnglishSwitchEighths);
+            std::fill(own.begin(), own.end(), 1);
+        }
+        if (letter) {
+            word = inWord ? WordHash(word, symbol) : WordHash(kWordStart, symbol);
+            beyondAscii = (inWord && beyondAscii) || !IsAsciiLetter(symbol);
+        }
+        inWord = letter;
+        const uint8_t* states = &states_[symbol * count];
+        for (size_t l = 0; l < count; ++l) {
+            const uint8_t to = states[l];
+            cost[l] += nextAll_[nextAt_[l] + state[l] * widths_[l] + to];
+            state[l] = to;
+            own[l] &= to != foreign_[l];
+        }
+    };
+    for (size_t i = 0; i < text.size() && !givenUp; ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        step(SymbolOf(c));
+    }
+    if (givenUp) return ceiling + 1;
+    step(kBoundary);
+    const size_t best = static_cast<size_t>(std::min_element(cost.begin(), cost.end()) - cost.begin());
+    language = &languages[best];
+    return static_cast<double>(cost[best]) / 8;
+}
+
+std::vector<uint8_t> Model::Compile() const
+{
+    Writer w;
+    w.Bytes(reinterpret_cast<const uint8_t*>(kMagic), 4);
+    w.U16(kVersion);
+    w.U16(static_cast<uint32_t>(SymbolCount()));
+    w.U16(static_cast<uint32_t>(ClassCount()));
+    WriteRanked(w, ranking.han);
+    WriteRanked(w, ranking.hangul);
+    w.Bytes(within.data(), within.size());
+    w.Bytes(&capital[0][0], sizeof capital);
+    w.U16(static_cast<uint32_t>(languages.size()));
+    for (const Language& language : languages) {
+        w.bytes.push_back(static_cast<uint8_t>(language.name.size()));
+        w.Bytes(reinterpret_cast<const uint8_t*>(language.name.data()), language.name.size());
+        w.bytes.push_back(static_cast<uint8_t>(language.letters.size()));
+        for (Symbol letter : language.letters) w.U16(letter);
+        w.Bytes(language.alone.data(), language.alone.size());
+        w.Bytes(language.next.data(), language.next.size());
+    }
+    w.bytes.push_back(knownWordBonus);
+    w.U32(static_cast<uint32_t>(knownWords.bits.size()));
+    w.Bytes(knownWords.bits.data(), knownWords.bits.size());
+    // Most classes never follow most others: runs of one cost, as (length, cost).
+    w.bytes.push_back(static_cast<uint8_t>(next.size()));
+    for (const std::vector<uint8_t>& kind : next) {
+        for (size_t i = 0; i < kind.size();) {
+            size_t run = 1;
+            while (run < 255 && i + run < kind.size() && kind[i + run] == kind[i]) ++run;
+            w.Bytes(std::vector<uint8_t>{static_cast<uint8_t>(run), kind[i]}.data(), 2);
+            i += run;
+        }
+    }
+    return w.bytes;
+}
+
+Model Model::Load(const uint8_t* data, size_t size)
+{
+    Reader r{data, data + size};
+    char magic[4];
+    r.Bytes(reinterpret_cast<uint8_t*>(magic), 4);
+    const size_t n = SymbolCount();
+    if (std::memcmp(magic, kMagic, 4) != 0 || r.U16() != kVersion || r.U16() != n || r.U16() != ClassCount())
+        throw std::runtime_error("not a plausibility model of these symbols");
+    Model model;
+    Ranking ranking;
+    ranking.han = ReadRanked(r);
+    ranking.hangul = ReadRanked(r);
+    model.SetRanking(std::move(ranking));
+    model.within.resize(n);
+    r.Bytes(model.within.data(), n);
+    r.Bytes(&model.capital[0][0], sizeof model.capital);
+    std::vector<Language> languages(r.U16());
+    for (Language& language : languages) {
+        uint8_t size;
+        r.Bytes(&size, 1);
+        language.name.resize(size);
+        r.Bytes(reinterpret_cast<uint8_t*>(language.name.data()), size);
+        r.Bytes(&size, 1);
+        language.letters.resize(size);
+        for (Symbol& letter : language.letters) letter = static_cast<Symbol>(r.U16());
+        language.alone.resize(size + 2u);
+        r.Bytes(language.alone.data(), language.alone.size());
+        language.next.resize((size + 2u) * (size + 2u));
+        r.Bytes(language.next.data(), language.next.size());
+    }
+    model.SetLanguages(std::move(languages));
+    r.Bytes(&model.knownWordBonus, 1);
+    model.knownWords.bits.resize(r.U32());
+    r.Bytes(model.knownWords.bits.data(), model.knownWords.bits.size());
+    const size_t classes = ClassCount();
+    uint8_t kinds;
+    r.Bytes(&kinds, 1);
+    model.next.resize(kinds);
+    for (std::vector<uint8_t>& kind : model.next) {
+        kind.reserve(classes * classes);
+        while (kind.size() < classes * classes) {
+            uint8_t run[2];
+            r.Bytes(run, 2);
+            kind.insert(kind.end(), run[0], run[1]);
+        }
+        if (kind.size() != classes * classes) throw std::runtime_error("plausibility model runs past its table");
+    }
+    return model;
+}
+
+const Model& ShippedModel()
+{
+    static const Model model = Model::Load(kShippedModel, kShippedModelSize);
+    return model;
+}
+
+}  // namespace plausibility

@@ -1,0 +1,155 @@
+#pragma once
+// How plausible a text is as something a person wrote: its cost in bits
+// under a model of real text in many languages. The model reads a text as
+// symbols, one a character: each letter of the scripts that code pages
+// carry (capitals folded to small letters), the punctuation, symbols and
+// controls that misread text is made of, and, for ideographs and Hangul,
+// bands of characters by how common they are. Two parts judge the symbols:
+// one for many languages together (for Chinese and Japanese, for Korean,
+// and for the rest) knows how likely each class of symbol is after the one before (a
+// letter's class is its script), how likely each
+// character is among its symbol's, and how likely a capital is after no
+// letter, a small letter or a capital; and one for each language knows how
+// likely each of its letters is after the one before. A text costs what the
+// first part and the language it reads best in say. A text that costs fewer
+// bits is more plausible; the costs of texts that stand for the same bytes
+// compare directly.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plausibility {
+
+using Symbol = uint16_t;
+inline constexpr Symbol kBoundary = 0;  // before the first character and after the last
+
+// The symbols every model shares, and their classes: a letter's class is
+// its script, every other symbol is a class of its own.
+size_t SymbolCount();
+std::string SymbolName(Symbol symbol);
+size_t ClassCount();
+Symbol ClassOf(Symbol symbol);
+std::string ClassName(Symbol symbolClass);
+
+// Ideographs and Hangul syllables ranked by how common they are: the bands
+// take them in that order, each up to its size, and the rest of the script
+// shares one symbol for the rare ones.
+struct Ranking {
+    std::vector<char32_t> han, hangul;
+};
+
+// A language's own view of its letters: the ones it writes most, how common
+// each is on its own, and how likely each is after the one before it (or
+// after no letter). A letter it does not write counts as one foreign letter.
+// States: 0 no letter, 1 to letters.size() its letters, then foreign.
+struct Language {
+    std::string name;
+    std::vector<Symbol> letters;
+    std::vector<uint8_t> alone;  // of each state, in eighths of a bit
+    std::vector<uint8_t> next;   // of each state after each state
+};
+
+// The words each language of Latin letters writes with letters beyond ASCII
+// (where one letter misread for another makes another word), as a Bloom
+// filter over (language, word): it takes an unknown word for a known one now
+// and then (about one in three hundred), a known one for unknown never. A
+// word is its letters' symbols (WordHash).
+class KnownWords {
+public:
+    void Reserve(size_t words);  // clears, and makes room for this many
+    void Add(size_t language, uint64_t word);
+    bool Contains(size_t language, uint64_t word) const;
+    std::vector<uint8_t> bits;
+};
+
+inline constexpr uint64_t kWordStart = 0xCBF29CE484222325;
+inline uint64_t WordHash(uint64_t word, Symbol letter) { return (word ^ letter) * 0x100000001B3; }
+
+class Model {
+public:
+    // Costs in eighths of a bit.
+    // Of each kind of writing (Chinese and Japanese, Korean, the rest),
+    // ClassCount()²: of a class after another. A text is judged as the kind
+    // it reads best as.
+    std::vector<std::vector<uint8_t>> next;
+    std::vector<uint8_t> within;  // SymbolCount(): of a character among its symbol's
+    // After no cased letter, a small letter, a capital, and two capitals or
+    // more: of a small letter, of a capital.
+    uint8_t capital[4][2] = {};
+    Ranking ranking;  // set through SetRanking
+    std::vector<Language> languages;  // set through SetLanguages
+    KnownWords knownWords;
+    uint8_t knownWordBonus = 0;  // in eighths of a bit, for a known word with letters beyond ASCII
+
+    // Puts the ranked characters into their bands.
+    void SetRanking(Ranking ranking);
+    void SetLanguages(std::vector<Language> languages);
+    // The symbol of a character (a code point) under this model's bands.
+    Symbol SymbolOf(char32_t c) const;
+    // The cost of a text, in bits: under the model of all languages
+    // together, and under those of the languages its words read best in
+    // (a word in another language than the one before costs a little more).
+    double Cost(std::u16string_view text) const;
+    // The same, with the language that ends the text best.
+    double Cost(std::u16string_view text, const Language*& language) const;
+    // The two parts: classes, characters among their symbols and capitals;
+    // and the letters, under the languages.
+    double ClassesCost(std::u16string_view text) const;
+    // A quick estimate of the cost: the classes' part, and each letter at
+    // what it costs on its own in the language that writes it most. For
+    // choosing the texts worth judging in full.
+    double RoughCost(std::u16string_view text) const;
+    double LettersCost(std::u16string_view text, const Language*& language) const;
+    // The same, given up (and more than `ceiling` returned) once every
+    // language has cost more than `ceiling` bits.
+    double LettersCost(std::u16string_view text, const Language*& language, double ceiling) const;
+    // The state of a symbol in a language.
+    size_t StateOf(size_t language, Symbol symbol) const { return states_[symbol * languages.size() + language]; }
+
+    // The compiled form, and back.
+    std::vector<uint8_t> Compile() const;
+    static Model Load(const uint8_t* data, size_t size);
+
+private:
+
+    std::vector<Symbol> bmp_;  // the symbol of each character below U+10000
+    // Of each ranked character, its cost among its band's (common ones cost
+    // less, as in Zipf's law); 0 for the rest.
+    std::vector<uint8_t> ranked_;
+    std::vector<uint8_t> states_;   // of each symbol, its state in each language
+    std::vector<uint8_t> foreign_;  // of each language, the state of a foreign letter
+    std::vector<size_t> widths_, nextAt_;  // of each language, its states, and where its table starts
+    std::vector<uint8_t> nextAll_;  // every language's table
+    std::vector<uint8_t> alone_;    // of each symbol, its least cost on its own in any language
+    size_t english_ = 0;  // English's place in languages (their number when it has none)
+};
+
+// Whether a symbol stands for letters, and for one of ASCII's.
+bool IsLetter(Symbol symbol);
+bool IsAsciiLetter(Symbol symbol);
+
+// The model the program ships.
+const Model& ShippedModel();
+
+// Whether a character is a capital letter: 0 no cased letter, 1 a small
+// letter, 2 a capital; and the state that follows it in a run of letters
+// (3: two capitals or more).
+int CaseState(char32_t c);
+inline int NextCaseRun(int run, int caseState) { return caseState == 2 ? (run >= 2 ? 3 : 2) : caseState; }
+
+// Each character of a text as a code point (a surrogate pair as one, a lone
+// surrogate as itself).
+template <typename Visit>
+void ForEachCodePoint(std::u16string_view text, Visit visit)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        visit(c);
+    }
+}
+
+}  // namespace plausibility

@@ -1,0 +1,40 @@
+#pragma once
+// The symbols of the plausibility model: which characters each stands for.
+
+#include "plausibility.h"
+
+#include <array>
+#include <memory>
+
+namespace plausibility {
+
+struct BandSize {
+    const char* name;
+    size_t size;  // characters, from the most common on
+};
+// The last band of each takes every ranked character left: it starts among
+// the ones real text showed, so that what it learns of the band holds for
+// the common characters the standards add after them.
+inline constexpr std::array<BandSize, 3> kHanBands = {
+    {{"ideograph 1-500", 500}, {"ideograph 501-1500", 1000}, {"ideograph 1501-", 100000}}};
+inline constexpr std::array<BandSize, 3> kHangulBands = {
+    {{"Hangul 1-300", 300}, {"Hangul 301-600", 300}, {"Hangul 601-", 100000}}};
+
+struct Inventory {
+    std::vector<std::string> names;      // of each symbol
+    std::vector<bool> letter;            // of each symbol: whether it stands for letters
+    std::vector<Symbol> classOf;         // of each symbol: its class (a letter's script, or itself)
+    std::vector<std::string> classNames;
+    std::vector<Symbol> bmp;             // the symbol of each character below U+10000, bands left rare
+    std::vector<uint8_t> caseState;      // of each character below U+10000 (see CaseState)
+    std::array<Symbol, kHanBands.size()> hanBands{};
+    Symbol hanRare = 0;
+    std::array<Symbol, kHangulBands.size()> hangulBands{};
+    Symbol hangulRare = 0;
+    Symbol surrogate = 0;      // a lone one
+    Symbol supplementary = 0;  // any character beyond U+FFFF but the rare ideographs there
+};
+
+const Inventory& TheInventory();
+
+}  // namespace plausibility

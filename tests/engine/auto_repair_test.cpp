@@ -1,0 +1,229 @@
+#include "engine/auto_repair.h"
+#include "engine/misreading.h"
+#include "engine/unicode.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+// For messages: the text readable.
+std::string Utf8(std::u16string_view text) { return EncodeUtf8(text).value_or("(not UTF-16)"); }
+
+constexpr Misreading kUtf8AsLatin1{28591, 65001};
+constexpr Misreading kUtf8As1252{1252, 65001};
+constexpr Misreading kUtf8As1251{1251, 65001};
+
+// Real sentences (from translated program messages) and how they were
+// misread: each must come back exactly, by itself.
+struct MisreadCase {
+    const char* language;
+    std::u16string sentence;
+    Layers layers;
+};
+
+void PrintTo(const MisreadCase& c, std::ostream* os) { *os << c.language << ": " << Describe(c.layers); }
+
+const MisreadCase kMisread[] = {
+    {"ru", u"Ошибка аутентификации пользователя", {kUtf8As1251}},
+    {"ru", u"базовый класс C++ не определен", {kUtf8As1252}},
+    {"ru", u"Использование: x NETRC [ИМЯ_УЗЛА]", {{1252, 1251}}},
+    {"ru", u"Имеются новые письма в папке x.", {{866, 1251}}},
+    {"ru", u"Имеются новые письма в папке x.", {{1251, 866}}},
+    {"ru", u"Имеются новые письма в папке x.", {{20866, 1251}}},
+    {"ru", u"Имеются новые письма в папке x.", {{1251, 20866}}},
+    {"ru", u"Не удалось открыть файл «x» — №5", {{1252, 1251}}},
+    {"uk", u"Створюємо файл бібліотеки: x", {kUtf8As1251}},
+    {"uk", u"Дата останнього латання: x", {{1252, 1251}}},
+    {"bg", u"Имате нови писма в папка x.", {{1252, 1251}}},
+    {"bg", u"Не може да се свържа с ypbind", {kUtf8As1251}},
+    {"sr", u"Неподржана врста места 0", {kUtf8As1251}},
+    {"sr", u"Неподржана врста места 0", {{866, 1251}}},
+    {"el", u"Εξωτερικό περιθώριο σελίδας", {{1252, 1253}}},
+    {"el", u"Κρυπτογραφημένα δεδομένα", {kUtf8As1252}},
+    {"pl", u"Ostrzeżenie: hasło wygaśnie za 0 dzień.", {{1252, 1250}}},
+    {"pl", u"Problem z przydzieleniem pamięci", {kUtf8As1252}},
+    {"cs", u"nepodařilo se alokovat paměť", {{1252, 1250}}},
+    {"cs", u"„x“ již definováno v mapě znaků", {kUtf8As1252}},
+    {"hu", u"getcwd: nem érhetőek el a szülőkönyvtárak", {{1252, 1250}}},
+    {"hu", u"Szolgáltatás gépnevének feloldása", {kUtf8As1252}},
+    {"de", u"Fehler in der Verarbeitung der Adressliste: Größe unbekannt", {kUtf8As1252}},
+    {"de", u"Die Änderungen können nicht übernommen werden.", {kUtf8AsLatin1}},
+    {"de", u"Die Änderungen können nicht übernommen werden.", {kUtf8As1252, kUtf8As1252}},
+    {"fr", u"Entrée dynamique DT_SYMTAB corrompue", {kUtf8As1252}},
+    {"fr", u"Entrée dynamique DT_SYMTAB corrompue", {kUtf8AsLatin1}},
+    {"fr", u"« Impossible de créer le répertoire » : x", {kUtf8As1252, kUtf8As1252}},
+    {"es", u"x: Falló al actualizar el encabezado ELF: x", {kUtf8As1252}},
+    {"pt", u"x: faltando palavra-chave “reorder-end”", {kUtf8As1252}},
+    {"tr", u"Özgün sunumun kopyasına bağlantı kur", {{1252, 1254}}},
+    {"tr", u"Mail kutusu dosyası için yetkiler ayarlanıyor", {kUtf8As1252}},
+    {"he", u"בדיקת העדכונים נכשלה.", {{1252, 1255}}},
+    {"he", u"איפוס מתווה שקופית", {kUtf8As1252}},
+    {"lt", u"Čia galima priimti arba atmesti pataisas po vieną.", {{1252, 1257}}},
+    {"lt", u"Atstumas iki kairiojo kadro krašto", {kUtf8As1252}},
+    {"ja", u"インストールするファイル名が必要です", {{1252, 932}}},
+    {"ja", u"複合文字言語用フォントの太さ", {kUtf8As1252}},
+    {"zh_CN", u"输入/输出格式规范：使用 x 退出", {{1252, 936}}},
+    {"zh_CN", u"ELF 文件数据编码不是小端序", {kUtf8AsLatin1}},
+    {"zh_TW", u"「N」的值必須是正數。", {{28591, 950}}},
+    {"zh_TW", u"警告: 無法找到任何符合尾序需求的目標", {kUtf8As1252}},
+    {"ko", u"더 자세한 내용은 x을(를) 참고하십시오.", {{1252, 949}}},
+    {"ko", u"메니페스트에 체크섬 없음", {kUtf8As1252}},
+};
+
+std::optional<std::u16string> MisreadAll(const std::u16string& sentence, const Layers& layers)
+{
+    std::optional<std::u16string> text = sentence;
+    for (const Misreading& m : layers)
+        if (text) text = Misread(*text, m);
+    return text;
+}
+
+class MisreadSentence : public testing::TestWithParam<MisreadCase> {};
+
+TEST_P(MisreadSentence, IsRepairedExactly)
+{
+    const MisreadCase& c = GetParam();
+    const std::optional<std::u16string> misread = MisreadAll(c.sentence, c.layers);
+    ASSERT_TRUE(misread);
+    ASSERT_NE(*misread, c.sentence);
+
+    const AutoRepair repair = RepairAutomatically(*misread);
+    EXPECT_EQ(repair.verdict, Verdict::Repaired);
+    EXPECT_EQ(Utf8(repair.text), Utf8(c.sentence)) << Describe(repair.layers);
+}
+
+TEST_P(MisreadSentence, IsLeftAloneWhenRight)
+{
+    const AutoRepair repair = RepairAutomatically(GetParam().sentence);
+    EXPECT_EQ(repair.verdict, Verdict::LooksRight);
+    EXPECT_TRUE(repair.text.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MisreadSentence, testing::ValuesIn(kMisread));
+
+// Text that must stay as it is: a misreading exists that would turn each
+// into letters of another script (ZURÜCK into ZURЬCK with Windows-1251).
+const std::u16string kRight[] = {
+    u"ZURÜCK",
+    u"café",
+    u"Ærø",
+    u"Ärger über Öl",
+    u"Größe: 5 µm ± 0,1 — ½ Zoll",
+    u"naïve façade, São Paulo, Ñandú",
+    u"Ελληνικά",
+    u"Привет",
+    u"日本語のテキスト",
+    u"plain ASCII text",
+    u"",
+    u"\U0001F600 emoji",
+};
+
+TEST(AutoRepair, LeavesRightTextAlone)
+{
+    for (const std::u16string& text : kRight) {
+        const AutoRepair repair = RepairAutomatically(text);
+        EXPECT_NE(repair.verdict, Verdict::Repaired) << Utf8(text) << " -> " << Utf8(repair.text);
+    }
+}
+
+TEST(AutoRepair, EmptyAndAsciiHaveNoCandidates)
+{
+    for (const std::u16string_view text : {u"", u"plain text, 100 %"}) {
+        const Ranking ranking = RankRepairs(text);
+        EXPECT_EQ(ranking.verdict, Verdict::LooksRight);
+        EXPECT_THAT(ranking.candidates, testing::IsEmpty());
+    }
+}
+
+TEST(AutoRepair, NamesTheMisreading)
+{
+    const AutoRepair repair = RepairAutomatically(u"РџСЂРёРІРµС‚, РјРёСЂ! РљР°Рє РґРµР»Р°?");
+    ASSERT_EQ(repair.verdict, Verdict::Repaired);
+    EXPECT_EQ(repair.text, u"Привет, мир! Как дела?");
+    EXPECT_EQ(Describe(repair.layers), "UTF-8 read as Windows-1251");
+}
+
+TEST(AutoRepair, DescribesLayers)
+{
+    EXPECT_EQ(Describe({kUtf8As1252}), "UTF-8 read as Windows-1252");
+    EXPECT_EQ(Describe({kUtf8As1252, kUtf8As1252}), "UTF-8 read as Windows-1252, twice");
+    EXPECT_EQ(Describe({{1251, 866}, kUtf8AsLatin1}), "DOS 866 read as Windows-1251, then UTF-8 read as Latin-1");
+    EXPECT_EQ(Describe({}), "");
+}
+
+// Right text with a misread piece in it: no one misreading undoes the
+// whole, so none is taken.
+TEST(AutoRepair, MixedRightAndMisreadTextIsNotRepaired)
+{
+    const std::u16string text = u"Привет, мир! РџСЂРёРІРµС‚, РјРёСЂ!";
+    const AutoRepair repair = RepairAutomatically(text);
+    EXPECT_NE(repair.verdict, Verdict::Repaired) << Utf8(repair.text);
+}
+
+// Bytes of Windows-1251 read as Latin-1 are valid in every single-byte code
+// page; the one whose letters make words wins.
+TEST(AutoRepair, PicksTheCodePageWhoseLettersMakeWords)
+{
+    const AutoRepair repair = RepairAutomatically(u"Ìîæíî ëè îòêðûòü ôàéë?");
+    ASSERT_EQ(repair.verdict, Verdict::Repaired);
+    EXPECT_EQ(repair.text, u"Можно ли открыть файл?");
+}
+
+// A short text says little: a wrong repair of it is never confident.
+TEST(AutoRepair, ShortTextIsNeverConfidentlyWrong)
+{
+    for (const std::u16string_view text : {u"«Äà» — ¹5", u"Ãœ", u"Â½", u"#7¾ (Monarch)"}) {
+        const AutoRepair repair = RepairAutomatically(text);
+        if (repair.verdict == Verdict::Repaired) {
+            EXPECT_THAT(Utf8(repair.text), testing::AnyOf("«Да» — №5", "Ü", "½")) << Utf8(text);
+        }
+    }
+}
+
+// A long text is judged by a part; the whole is then undone, also where the
+// part ends in the middle of a sequence.
+TEST(AutoRepair, RepairsTheWholeOfALongText)
+{
+    std::u16string sentence;
+    for (int i = 0; i < 400; ++i) sentence += u"Привет, мир! Как дела? Всё хорошо. ";
+    const std::optional<std::u16string> misread = Misread(sentence, kUtf8As1251);
+    ASSERT_TRUE(misread);
+    const AutoRepair repair = RepairAutomatically(*misread);
+    ASSERT_EQ(repair.verdict, Verdict::Repaired);
+    EXPECT_EQ(repair.text, sentence);
+}
+
+TEST(AutoRepair, LongTextThatHoldsOneCharacterNoMisreadingGivesIsNotRepaired)
+{
+    std::u16string sentence;
+    for (int i = 0; i < 400; ++i) sentence += u"Привет, мир! Как дела? Всё хорошо. ";
+    std::u16string text = *Misread(sentence, kUtf8As1251);
+    text += u"\u4E2D";  // no single-byte code page gives it
+    EXPECT_NE(RepairAutomatically(text).verdict, Verdict::Repaired);
+}
+
+TEST(Misreading, UndoingIsExactOrNothing)
+{
+    EXPECT_EQ(Unmisread(u"cafÃ©", kUtf8As1252), u"café");
+    EXPECT_EQ(Unmisread(u"caf\u00E9", kUtf8As1252), std::nullopt);      // not UTF-8
+    EXPECT_EQ(Unmisread(u"\u0416", kUtf8As1252), std::nullopt);          // not from 1252
+    EXPECT_EQ(Unmisread(u"\u0081", {1251, 1252}), std::nullopt);         // 1252 leaves 0x81 undefined
+    EXPECT_EQ(Unmisread(u"\u00EF\u00F0", {28591, 1251}), u"пр");
+    EXPECT_EQ(Unmisread(u"", kUtf8As1251), u"");
+}
+
+TEST(Misreading, MisreadingAndUndoingGoRoundTrip)
+{
+    const std::u16string text = u"Съешь же ещё этих мягких французских булок";
+    for (const int32_t readAs : ReadAsCodePages()) {
+        for (const Misreading m : {Misreading{readAs, 65001}, Misreading{readAs, 1251}, Misreading{readAs, 866}}) {
+            if (m.readAs == m.real) continue;
+            const std::optional<std::u16string> misread = Misread(text, m);
+            if (!misread) continue;  // readAs leaves a byte undefined
+            EXPECT_EQ(Unmisread(*misread, m), text) << readAs << " " << m.real;
+        }
+    }
+}
+
+}  // namespace
