@@ -9,7 +9,7 @@ SINGLES     := $(CURDIR)/build/native/iconv-singles.txt
 FUZZ_SECONDS ?= 60
 FUZZERS      := correct_text text_block codepage
 
-.PHONY: all deps enable-32bit build native win32 win64 test test64 run bench fuzz clean
+.PHONY: all deps enable-32bit build native win32 win64 test test64 run bench eval model fuzz clean
 
 all: build
 
@@ -59,6 +59,28 @@ bench: deps win64
 	@cmake --build --preset bench -j $(JOBS)
 	GLIBC_TUNABLES=glibc.malloc.hugetlb=1 build/bench/bench/engine_bench
 	HEADLESS=1 tools/headless.sh tools/wine.sh build/win64/bench/clip_bench.exe
+
+# The automatic repair on real text that its model never saw: translated
+# program messages of 49 languages, from Debian's packages (fetched once into
+# build/corpus). EVAL_MOST texts a language; see docs/automatic-repair.md.
+CORPUS    := $(CURDIR)/build/corpus
+EVAL_MOST ?= 3000
+
+$(CORPUS)/ru.measure.txt:
+	python3 eval/corpus.py $(CORPUS)
+
+eval: deps $(CORPUS)/ru.measure.txt
+	@EXTRA_PACKAGES=libbenchmark-dev tools/install-deps.sh
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench -j $(JOBS) --target evaluate
+	build/bench/eval/evaluate $(CORPUS) measure --most $(EVAL_MOST)
+
+# Learns the plausibility model anew from the tuning side of the corpus.
+model: deps $(CORPUS)/ru.measure.txt
+	@EXTRA_PACKAGES=libbenchmark-dev tools/install-deps.sh
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench -j $(JOBS) --target train
+	build/bench/eval/train $(CORPUS) src/engine/plausibility.model
 
 # Each libFuzzer target for FUZZ_SECONDS, from the seeds in fuzz/corpus and
 # what earlier runs found (kept in build/fuzz).

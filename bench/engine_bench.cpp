@@ -1,6 +1,9 @@
 // CorrectText beside memcpy of the same input (the limit) and the obvious
 // implementation, in one run: prints a table and one line per case,
-// "ratio <case> <CorrectText median / memcpy median>".
+// "ratio <case> <CorrectText median / memcpy median>"; then the automatic
+// repair beside CorrectText told the right code page, on the same text:
+// "ratio auto-<case> <RepairAutomatically median / CorrectText median>".
+#include "engine/auto_repair.h"
 #include "engine/correct_text.h"
 #include "inputs.h"
 #include "obvious.h"
@@ -82,6 +85,13 @@ std::vector<Case> MakeCases()
     return cases;
 }
 
+// The automatic repair is measured on the sizes users copy, on text that
+// is misread (the repair of the others is the ratio above).
+bool AutoCase(const Case& c)
+{
+    return !c.name.starts_with("unicode") && c.units.size() * 2 <= (size_t(1) << 20);
+}
+
 // Collects the median real time of each benchmark.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
@@ -115,6 +125,8 @@ int main(int argc, char** argv)
         });
         add("CorrectText", [](const Case& c) { benchmark::DoNotOptimize(CorrectText(c.units, c.codePage)); });
         add("obvious", [](const Case& c) { benchmark::DoNotOptimize(ObviousCorrect(c.units, c.iconvName)); });
+        if (AutoCase(c))
+            add("auto", [](const Case& c) { benchmark::DoNotOptimize(RepairAutomatically(c.units)); });
     }
 
     // Repetitions of different cases interleave, so that the machine's
@@ -141,6 +153,19 @@ int main(int argc, char** argv)
         const double ours = reporter.medians["CorrectText/" + c.name];
         const double limit = reporter.medians["memcpy/" + c.name];
         if (ours > 0 && limit > 0) std::printf("ratio %s %.2f\n", c.name.c_str(), ours / limit);
+    }
+
+    std::printf("\n%-22s %12s %12s\n", "automatic repair", "time (us)", "/CorrectText");
+    for (const Case& c : cases) {
+        const double automatic = reporter.medians["auto/" + c.name];
+        const double told = reporter.medians["CorrectText/" + c.name];
+        if (automatic > 0 && told > 0)
+            std::printf("%-22s %12.1f %12.2f\n", c.name.c_str(), automatic * 1e6, automatic / told);
+    }
+    for (const Case& c : cases) {
+        const double automatic = reporter.medians["auto/" + c.name];
+        const double told = reporter.medians["CorrectText/" + c.name];
+        if (automatic > 0 && told > 0) std::printf("ratio auto-%s %.2f\n", c.name.c_str(), automatic / told);
     }
 
     std::printf("\npeak memory of one 64 MiB call beyond its input and output, in bytes:\n");

@@ -150,10 +150,11 @@ int main(int argc, char** argv)
     const std::string side = argc > 2 ? argv[2] : "measure";
     size_t most = 1500;
     Judgement judgement = kJudgement;  // --judge <gain> <lead>: another one to report with
-    std::string showLanguage, showScenario;
+    std::string showLanguage, showScenario, only;  // --only <language>: that one alone
     const bool showWrong = std::getenv("SHOW_WRONG") != nullptr;  // --show <language> <scenario>: the texts that were not repaired
     for (int i = 3; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--most") == 0) most = std::stoul(argv[i + 1]);
+        if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
         if (std::strcmp(argv[i], "--show") == 0 && i + 2 < argc) showLanguage = argv[i + 1], showScenario = argv[i + 2];
         // --judge <tier> <gain> <lead>: tiers by the characters above ASCII: 1, 2-4, 5-9, 10 and more
         if (std::strcmp(argv[i], "--judge") == 0 && i + 3 < argc) {
@@ -176,6 +177,7 @@ int main(int argc, char** argv)
     // Every trial, by language and scenario ("as it was" for the texts as they were).
     std::map<std::string, std::map<std::string, std::vector<Trial>>> trials;
     for (const auto& language : corpus::Read(argv[1], side)) {
+        if (!only.empty() && language.name != only) continue;
         // An even spread of the texts, the same every run.
         std::vector<const std::u16string*> texts;
         const size_t step = std::max<size_t>(1, language.texts.size() / most);

@@ -1,44 +1,15 @@
 #include "clip_get_and_correct.h"
 
-#include "base/error.h"
+#include "clip_text.h"
+#include "clip_undo.h"
 #include "engine/correct_text.h"
-#include "text_block.h"
-#include "winlib/clipboard.h"
-
-namespace {
-
-// Writes the repaired text; should the write fail after the clipboard was
-// emptied, puts the original text back before the error goes on, so that
-// the user never loses what was copied.
-void WriteBack(std::u16string_view text, std::u16string_view original)
-{
-    try {
-        Clipboard().SetAsText(text);
-    } catch (const Error&) {
-        if (!Clipboard().HasFormat(CF_UNICODETEXT)) {
-            try {
-                Clipboard().SetAsText(original);
-            } catch (const Error&) {
-                // The first error is the one to report.
-            }
-        }
-        throw;
-    }
-}
-
-}  // namespace
 
 ClipCorrection ClipGetAndCorrect(int32_t USER_ANSI, bool SetClip)
 {
     ClipboardOpen open(Clipboard());  // held from reading to writing back
-    if (!Clipboard().HasFormat(CF_UNICODETEXT)) return {};
-    const HANDLE ClipboardData = Clipboard().GetAsHandle(CF_UNICODETEXT);
-    if (!ClipboardData) return {};
-    GlobalLockGuard Ptr(ClipboardData);
-    if (!Ptr) return {};
-    const SIZE_T Size = GlobalSize(ClipboardData);
-
-    const std::u16string_view units = UnitsOfBlock(Ptr.get(), Size);
+    ClipText clipText;
+    if (!clipText.Units()) return {};
+    const std::u16string_view units = *clipText.Units();
     Correction corrected = CorrectText(units, USER_ANSI);
 
     // Text that gives nothing in this code page stays as it is: replacing
@@ -49,9 +20,9 @@ ClipCorrection ClipGetAndCorrect(int32_t USER_ANSI, bool SetClip)
     // every other format the clipboard holds (HTML, an image, the locale)
     // and give clipboard histories a second copy.
     if (SetClip && corrected.text != units) {
-        const std::u16string original(units);  // the block goes when the clipboard is emptied
-        Ptr.unlock();
-        WriteBack(corrected.text, original);
+        std::u16string original(units);  // the block goes when the clipboard is emptied
+        clipText.Release();
+        ReplaceClipText(std::move(original), corrected.text);
     }
     return {std::move(corrected.text), corrected.unicode, ClipOutcome::Corrected};
 }

@@ -14,6 +14,7 @@ TForm7* Form7 = nullptr;
 namespace {
 
 constexpr int kHotkeyId = 1;
+constexpr int kAutoHotkeyId = 2;
 constexpr wchar_t kFormClass[] = L"TForm7";
 constexpr wchar_t kTabSheetClass[] = L"TTabSheet";
 
@@ -73,6 +74,27 @@ ScopedFont MakeFont(const layout::Font& font, UINT dpi)
     return ScopedFont(CreateFontW(Scale(font.height, dpi), 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                   DEFAULT_PITCH, font.face));
+}
+
+void CreatePage(TForm7& form, std::span<const layout::Control> controls, HWND sheet)
+{
+    for (const layout::Control& control : controls)
+        form.*control.component =
+            CreateChild(control.windowClass, control.caption, control.style, control.exStyle, sheet, control.id);
+}
+
+void PlacePage(const TForm7& form, std::span<const layout::Control> controls, UINT dpi)
+{
+    for (const layout::Control& control : controls) {
+        const auto& p = control.place;
+        MoveWindow(form.*control.component, Scale(p.left, dpi), Scale(p.top, dpi), Scale(p.width, dpi),
+                   Scale(p.height, dpi), TRUE);
+    }
+}
+
+void SetPageFont(const TForm7& form, std::span<const layout::Control> controls, HFONT font)
+{
+    for (const layout::Control& control : controls) SetFont(form.*control.component, font);
 }
 
 void Move(HWND window, const RECT& r) { MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE); }
@@ -148,15 +170,16 @@ TForm7::TForm7()
 TForm7::~TForm7()
 {
     if (Application().Accelerators == accelerators_.get()) Application().Accelerators = nullptr;
-    hotkey_.Unregister();  // while the window it belongs to still exists
+    hotkey_.Unregister();  // while the window they belong to still exists
+    autoHotkey_.Unregister();
     if (Form7 == this) Form7 = nullptr;
 }
 
 void TForm7::CreateComponents()
 {
     PageControl1 = CreateChild(WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, 0, Handle());
-    HWND* sheets[] = {&TabSheet1, &TabSheet2};
-    for (int i = 0; i < 2; ++i) {
+    HWND* sheets[] = {&TabSheet1, &TabSheet3, &TabSheet2};  // in the order of the tabs
+    for (int i = 0; i < 3; ++i) {
         TCITEMW item{TCIF_TEXT};
         item.pszText = const_cast<wchar_t*>(layout::kPageCaptions[i]);
         SendMessageW(PageControl1, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
@@ -165,17 +188,20 @@ void TForm7::CreateComponents()
     }
     // The pages lie over the page control, which must stay beneath them.
     SetWindowPos(PageControl1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    for (const layout::Control& control : layout::MainPage())
-        this->*control.component =
-            CreateChild(control.windowClass, control.caption, control.style, control.exStyle, TabSheet1, control.id);
+    CreatePage(*this, layout::MainPage(), TabSheet1);
     Memo1 = CreateChild(WC_EDITW, layout::kAboutText, WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY,
                         WS_EX_CLIENTEDGE, TabSheet2);
+    CreatePage(*this, layout::DetectPage(), TabSheet3);
+    CreateDetectPage();
 
-    TMenuItem* items[] = {&Minimize1, &Restore1, &Close1};
-    for (int i = 0; i < 3; ++i) {
+    TMenuItem* items[] = {&Repair1, &Undo1, &Separator1, &Minimize1, &Restore1, &Close1};
+    for (size_t i = 0; i < std::size(items); ++i) {
         items[i]->Caption = layout::kMenuCaptions[i];
         PopupMenu1.Add(items[i]);
     }
+    PopupMenu1.OnPopup = [this] { PopupMenu1Popup(); };
+    Repair1.OnClick = [this] { Repair1Click(); };
+    Undo1.OnClick = [this] { Undo1Click(); };
     Minimize1.OnClick = [this] { Minimize1Click(); };
     Restore1.OnClick = [this] { Restore1Click(); };
     Close1.OnClick = [this] { Close1Click(); };
@@ -201,6 +227,7 @@ void TForm7::ApplyDpi(UINT dpi)
     aboutFont_ = MakeFont(layout::kAboutFont, dpi);
     for (HWND control : {PageControl1, Button1, Edit1, Label1, CheckBox1, Memo2}) SetFont(control, formFont_.get());
     SetFont(Memo1, aboutFont_.get());
+    SetPageFont(*this, layout::DetectPage(), formFont_.get());
     PlaceComponents();
 }
 
@@ -215,11 +242,10 @@ void TForm7::PlaceComponents()
     SendMessageW(PageControl1, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
     Move(TabSheet1, page);
     Move(TabSheet2, page);
-    for (const layout::Control& control : layout::MainPage()) {
-        const auto& p = control.place;
-        MoveWindow(this->*control.component, Scale(p.left, dpi_), Scale(p.top, dpi_),
-                   Scale(p.width, dpi_), Scale(p.height, dpi_), TRUE);
-    }
+    Move(TabSheet3, page);
+    PlacePage(*this, layout::MainPage(), dpi_);
+    PlacePage(*this, layout::DetectPage(), dpi_);
+    PlaceDetectPage();
     const int margin = Scale(layout::kAboutMargin, dpi_);
     MoveWindow(Memo1, margin, margin, page.right - page.left - 2 * margin, page.bottom - page.top - 2 * margin, TRUE);
 }
@@ -231,8 +257,10 @@ void TForm7::ShowPage(int index)
     const int pages = static_cast<int>(std::size(layout::kPageCaptions));
     index = (index + pages) % pages;
     SendMessageW(PageControl1, TCM_SETCURSEL, index, 0);
-    ShowWindow(TabSheet1, index == 0 ? SW_SHOW : SW_HIDE);
-    ShowWindow(TabSheet2, index == 1 ? SW_SHOW : SW_HIDE);
+    ShowWindow(TabSheet1, index == layout::kMainPage ? SW_SHOW : SW_HIDE);
+    ShowWindow(TabSheet3, index == layout::kDetectPage ? SW_SHOW : SW_HIDE);
+    ShowWindow(TabSheet2, index == layout::kAboutPage ? SW_SHOW : SW_HIDE);
+    if (index == layout::kDetectPage) RefreshDetect();
 }
 
 int32_t TForm7::CodePage() const { return CodePageFromText(WindowText(Edit1)); }
@@ -264,11 +292,21 @@ void TForm7::Button1Click()
 
 void TForm7::FormCreate()
 {
+    // The automatic repair's hotkey is said to be taken quietly, where the
+    // user looks for it: on its page and in the icon's tooltip.
+    if (!autoHotkey_.Register(Handle(), kAutoHotkeyId, MOD_CONTROL | MOD_SHIFT, VK_F11)) {
+        SetWindowTextW(Label3, layout::kAutoHotkeyTaken);
+        TrayIcon1.SetHint(Application().Title() + L"\n" + layout::kAutoHotkeyTaken);
+    }
     if (!hotkey_.Register(Handle(), kHotkeyId, MOD_CONTROL | MOD_SHIFT, VK_F12))
         ShowMessage(L"Unable to assign F12 as hotkey.");
 }
 
-void TForm7::FormClose() { hotkey_.Unregister(); }
+void TForm7::FormClose()
+{
+    hotkey_.Unregister();
+    autoHotkey_.Unregister();
+}
 
 void TForm7::Minimize1Click() { Hide(); }
 
@@ -282,6 +320,7 @@ void TForm7::ApplicationEvents1Minimize() { Hide(); }
 
 void TForm7::WMHotkey(WPARAM HotKey)
 {
+    if (HotKey == kAutoHotkeyId && autoHotkey_.NewPress()) RepairAutomaticallyAndTell();
     if (HotKey != kHotkeyId || !hotkey_.NewPress()) return;
     const int32_t codePage = CodePage();
     const ClipCorrection corrected = ClipGetAndCorrect(codePage, true);
@@ -296,17 +335,26 @@ LRESULT TForm7::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         // From the button itself, from Enter (the page's default), or from
         // the keyboard shortcuts.
-        if (LOWORD(wParam) == layout::kButton1Id && HIWORD(wParam) == BN_CLICKED) Button1Click();
+        if (HIWORD(wParam) == BN_CLICKED) {
+            if (LOWORD(wParam) == layout::kButton1Id) Button1Click();
+            if (LOWORD(wParam) == layout::kButton2Id) Button2Click();
+            if (LOWORD(wParam) == layout::kButton3Id) Button3Click();
+        }
         if (LOWORD(wParam) == layout::kNextPageId) ShowPage(PageShown() + 1);
         if (LOWORD(wParam) == layout::kPreviousPageId) ShowPage(PageShown() - 1);
         return 0;
     case DM_GETDEFID:
-        return PageShown() == 0 ? MAKELRESULT(layout::kButton1Id, DC_HASDEFID) : 0;
+        if (PageShown() == layout::kMainPage) return MAKELRESULT(layout::kButton1Id, DC_HASDEFID);
+        if (PageShown() == layout::kDetectPage) return MAKELRESULT(layout::kButton2Id, DC_HASDEFID);
+        return 0;
     case WM_NOTIFY:
-        if (reinterpret_cast<NMHDR*>(lParam)->code == TCN_SELCHANGE) ShowPage(PageShown());
+        if (reinterpret_cast<NMHDR*>(lParam)->hwndFrom == PageControl1 &&
+            reinterpret_cast<NMHDR*>(lParam)->code == TCN_SELCHANGE)
+            ShowPage(PageShown());
         return 0;
     case WM_TIMER:
         hotkey_.OnTimer(wParam);
+        autoHotkey_.OnTimer(wParam);
         return 0;
     case WM_CTLCOLORSTATIC:
         // Read-only memos keep the white of an edit box.

@@ -1,8 +1,11 @@
 #pragma once
 // The program's one window: the "Main" page with the manual repair, the
-// "About" page, the tray icon with its menu and balloons, and the hotkey.
+// "Detect" page with the repairs the text itself suggests, the "About"
+// page, the tray icon with its menu and balloons, and the hotkeys.
 
+#include "operations/clip_auto_repair.h"
 #include "operations/clip_get_and_correct.h"
+#include "operations/clip_undo.h"
 #include "winlib/application.h"
 #include "winlib/hotkey.h"
 #include "winlib/message_window.h"
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TForm7 {
 public:
@@ -37,8 +41,17 @@ public:
     HWND CheckBox1 = nullptr;
     HWND Memo2 = nullptr;
     HWND Memo1 = nullptr;
+    HWND TabSheet3 = nullptr;  // "Detect"
+    HWND ListView1 = nullptr;
+    HWND Label2 = nullptr;     // what the text looks like, what was done
+    HWND Label3 = nullptr;     // Shift+Ctrl+F11 taken by another program
+    HWND Button2 = nullptr;    // Refresh
+    HWND Button3 = nullptr;    // Apply
     TTrayIcon TrayIcon1;
     TPopupMenu PopupMenu1;
+    TMenuItem Repair1;
+    TMenuItem Undo1;
+    TMenuItem Separator1;
     TMenuItem Minimize1;
     TMenuItem Restore1;
     TMenuItem Close1;
@@ -46,11 +59,16 @@ public:
 
     // Event handlers.
     void Button1Click();
+    void Button2Click();
+    void Button3Click();
     void FormCreate();
     void FormClose();
     void Minimize1Click();
     void Restore1Click();
     void Close1Click();
+    void Repair1Click();
+    void Undo1Click();
+    void PopupMenu1Popup();
     void TrayIcon1Click();
     void ApplicationEvents1Minimize();
     void WMHotkey(WPARAM HotKey);
@@ -63,6 +81,11 @@ private:
     void ShowPage(int index);
     int PageShown() const;
     int32_t CodePage() const;
+    void CreateDetectPage();
+    void PlaceDetectPage();
+    void RefreshDetect();
+    void RepairAutomaticallyAndTell();
+    void Tell(const std::wstring& text);
 
     UINT dpi_ = 96;
     ScopedFont formFont_;
@@ -71,6 +94,8 @@ private:
     ScopedIcon smallIcon_;
     ScopedAccelerators accelerators_;
     RegisteredHotkey hotkey_;
+    RegisteredHotkey autoHotkey_;      // Shift+Ctrl+F11
+    std::vector<Layers> detectLayers_;  // of ListView1's rows
     MessageWindow window_;  // last: goes first, before the fonts it uses
 };
 
@@ -87,3 +112,6 @@ std::wstring MemoText(const std::u16string& Result);
 
 // The balloon text that reports a hotkey's repair.
 std::wstring HotkeyBalloonText(const ClipCorrection& corrected, int32_t codePage);
+// ... of the automatic repair, and of an undo.
+std::wstring AutoRepairText(const ClipAutoRepair& repair);
+std::wstring UndoText(UndoOutcome outcome);

@@ -8,7 +8,7 @@ namespace {
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 
-const Control kMainPage[] = {
+const Control kMainControls[] = {
     {&TForm7::Button1, kButton1Id, WC_BUTTONW, L"Get and Fix", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0,
      {256, 224, 81, 25}},
     {&TForm7::Label1, 102, WC_STATICW, L"Code page:", kChild | SS_LEFTNOWORDWRAP, 0, {128, 229, 56, 13}},
@@ -21,8 +21,21 @@ const Control kMainPage[] = {
      {16, 16, 319, 200}},
 };
 
+const Control kDetectControls[] = {
+    {&TForm7::ListView1, 113, WC_LISTVIEWW, L"",
+     kChild | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER, WS_EX_CLIENTEDGE,
+     {16, 16, 319, 160}},
+    {&TForm7::Label2, 114, WC_STATICW, L"", kChild | SS_LEFT | SS_NOPREFIX, 0, {16, 182, 319, 28}},
+    {&TForm7::Label3, 115, WC_STATICW, L"", kChild | SS_LEFT | SS_NOPREFIX, 0, {16, 218, 150, 28}},
+    {&TForm7::Button2, kButton2Id, WC_BUTTONW, L"Refresh", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0,
+     {176, 224, 75, 25}},
+    {&TForm7::Button3, kButton3Id, WC_BUTTONW, L"Apply", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, {256, 224, 81, 25}},
+};
+
 }  // namespace
 
-std::span<const Control> MainPage() { return kMainPage; }
+std::span<const Control> MainPage() { return kMainControls; }
+
+std::span<const Control> DetectPage() { return kDetectControls; }
 
 }  // namespace layout

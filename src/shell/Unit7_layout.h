@@ -19,9 +19,9 @@ struct Font {
     int weight;
 };
 
-// A control on the "Main" page, in the order of the page's children: the
-// tab order, with each label just before the box it names (which is how a
-// screen reader finds a box's name).
+// A control on a page, in the order of the page's children: the tab order,
+// with each label just before the box it names (which is how a screen
+// reader finds a box's name).
 struct Control {
     HWND TForm7::*component;
     int id;
@@ -37,7 +37,10 @@ inline constexpr int kClientWidth = 350;
 inline constexpr int kClientHeight = 293;
 inline constexpr Font kFormFont{L"Tahoma", -11, FW_NORMAL};
 inline constexpr Font kAboutFont{L"Tahoma", -12, FW_BOLD};
-inline constexpr const wchar_t* kPageCaptions[] = {L"Main", L"About"};
+inline constexpr const wchar_t* kPageCaptions[] = {L"Main", L"Detect", L"About"};
+inline constexpr int kMainPage = 0;
+inline constexpr int kDetectPage = 1;
+inline constexpr int kAboutPage = 2;
 inline constexpr int kAboutMargin = 3;  // Memo1 fills the "About" page within it
 inline constexpr wchar_t kAboutText[] =
     L"Simple clipboard-base code page corrector\r\n"
@@ -47,13 +50,28 @@ inline constexpr wchar_t kAboutText[] =
     L"\r\n"
     L"Written by the cpcorrector developers; free to use and share.";
 
-inline constexpr const wchar_t* kMenuCaptions[] = {L"Minimize", L"Restore", L"Close"};
+// "-" is a separator.
+inline constexpr const wchar_t* kMenuCaptions[] = {L"Repair automatically", L"Undo last repair", L"-",
+                                                   L"Minimize", L"Restore", L"Close"};
 
 std::span<const Control> MainPage();
+std::span<const Control> DetectPage();
+
+// The "Detect" page's list: its columns, widths at 96 dpi.
+struct Column {
+    const wchar_t* caption;
+    int width;
+};
+inline constexpr Column kDetectColumns[] = {{L"Misreading", 150}, {L"Text", 148}};
+inline constexpr wchar_t kAutoHotkeyTaken[] = L"Shift+Ctrl+F11 is taken by another program.";
+inline constexpr int kDetectRows = 20;          // candidates shown at the most
+inline constexpr size_t kDetectTextUnits = 80;  // of each one's text
 
 // Commands of the window's own: Get and Fix (also the page's default, for
 // Enter), and the next or previous page (Ctrl+Tab, Ctrl+Shift+Tab).
 inline constexpr int kButton1Id = 101;
+inline constexpr int kButton2Id = 111;  // Refresh
+inline constexpr int kButton3Id = 112;  // Apply
 inline constexpr int kNextPageId = 201;
 inline constexpr int kPreviousPageId = 202;
 

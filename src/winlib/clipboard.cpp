@@ -3,12 +3,46 @@
 #include "base/error.h"
 #include "wintext.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 namespace {
 constexpr int kOpenAttempts = 10;
 constexpr DWORD kOpenRetryMs = 10;
+
+// Formats whose data is a plain memory block and which Windows does not make
+// from another format. (CF_DIBV5 is made from CF_DIB and the other way round.)
+bool SavesAsBlock(UINT format, bool hasDib)
+{
+    if (format >= 0xC000 && format <= 0xFFFF) return true;  // registered: "HTML Format", "Rich Text Format", "PNG"
+    switch (format) {
+    case CF_UNICODETEXT:
+    case CF_LOCALE:
+    case CF_DIB:
+    case CF_HDROP:
+    case CF_RIFF:
+    case CF_WAVE:
+    case CF_SYLK:
+    case CF_DIF:
+    case CF_TIFF:
+        return true;
+    case CF_DIBV5:
+        return !hasDib;
+    }
+    return false;
+}
+
+ScopedGlobal BlockOf(const void* data, size_t bytes, size_t terminatingZeros = 0)
+{
+    ScopedGlobal block(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes + terminatingZeros));
+    if (!block) return block;
+    GlobalLockGuard lock(block.get());
+    if (!lock) return {};
+    std::memcpy(lock.get(), data, bytes);
+    std::memset(static_cast<char*>(lock.get()) + bytes, 0, terminatingZeros);
+    return block;
+}
 }  // namespace
 
 TClipboard::~TClipboard()
@@ -45,7 +79,10 @@ void TClipboard::Open()
 void TClipboard::Close()
 {
     if (openRefs_ == 0) return;
-    if (--openRefs_ == 0) CloseClipboard();
+    if (--openRefs_ > 0) return;
+    CloseClipboard();
+    // Closing may add formats of its own (the locale), which counts as a change.
+    if (emptied_) sequenceAfterWrite_ = SequenceNumber();
 }
 
 bool TClipboard::HasFormat(UINT format) const { return IsClipboardFormatAvailable(format) != 0; }
@@ -69,19 +106,40 @@ void TClipboard::SetAsText(std::u16string_view text)
 {
     // The block is filled before the clipboard is emptied, so that running
     // out of memory leaves the clipboard as it was.
-    const SIZE_T bytes = (text.size() + 1) * sizeof(char16_t);
-    ScopedGlobal block(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes));
+    ScopedGlobal block = BlockOf(text.data(), text.size() * sizeof(char16_t), sizeof(char16_t));
     if (!block) throw Error("Out of system resources");
-    {
-        GlobalLockGuard lock(block.get());
-        if (!lock) throw Error("Out of system resources");
-        std::memcpy(lock.get(), text.data(), text.size() * sizeof(char16_t));
-        static_cast<char16_t*>(lock.get())[text.size()] = u'\0';
-    }
     ClipboardOpen open(*this);
     Adding();
     if (!SetClipboardDataHandle(CF_UNICODETEXT, block.get())) throw Error("Out of system resources");
     block.release();  // the clipboard owns it now
+}
+
+SavedFormats TClipboard::SaveFormats(std::span<const UINT> skip, size_t mostBytes) const
+{
+    SavedFormats saved;
+    size_t total = 0;
+    const bool hasDib = HasFormat(CF_DIB);
+    for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
+        if (!SavesAsBlock(format, hasDib) || std::find(skip.begin(), skip.end(), format) != skip.end()) continue;
+        const HANDLE data = GetAsHandle(format);
+        const SIZE_T size = data ? GlobalSize(data) : 0;
+        if (size == 0 || size > mostBytes - total) continue;
+        GlobalLockGuard lock(data);
+        if (!lock) continue;
+        saved.push_back({format, std::string(static_cast<const char*>(lock.get()), size)});
+        total += size;
+    }
+    return saved;
+}
+
+void TClipboard::AddFormats(const SavedFormats& formats)
+{
+    ClipboardOpen open(*this);
+    Adding();
+    for (const SavedFormat& saved : formats) {
+        ScopedGlobal block = BlockOf(saved.bytes.data(), saved.bytes.size());
+        if (block && SetClipboardDataHandle(saved.format, block.get())) block.release();
+    }
 }
 
 namespace {

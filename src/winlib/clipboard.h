@@ -5,7 +5,17 @@
 
 #include "scoped.h"
 
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
+
+// A copy of one format's data, to be put back later.
+struct SavedFormat {
+    UINT format;
+    std::string bytes;
+};
+using SavedFormats = std::vector<SavedFormat>;
 
 class TClipboard {
 public:
@@ -21,6 +31,21 @@ public:
     // Replaces the clipboard's text; throws Error("Out of system resources").
     void SetAsText(std::u16string_view text);
 
+    // While open: copies of the formats it holds in memory blocks (HTML,
+    // RTF, images as DIB, files, the locale, registered formats) but those
+    // in skip, in the clipboard's order, each while all come to no more than
+    // mostBytes. Formats Windows makes from others (CF_TEXT from the
+    // Unicode text, CF_BITMAP from a DIB) are left to it.
+    SavedFormats SaveFormats(std::span<const UINT> skip, size_t mostBytes) const;
+    // Adds formats saved before, after what was set since Open; a format
+    // refused is left out.
+    void AddFormats(const SavedFormats& formats);
+    // Changes with every change of the clipboard's content, by any program.
+    DWORD SequenceNumber() const { return GetClipboardSequenceNumber(); }
+    // The sequence number once this object's last write was closed (0: none
+    // yet): while the two agree, the clipboard holds what was written.
+    DWORD SequenceAfterLastWrite() const { return sequenceAfterWrite_; }
+
 protected:
     // Hands a block to Windows; null when refused. Tests refuse it here.
     virtual HANDLE SetClipboardDataHandle(UINT format, HANDLE data);
@@ -32,6 +57,7 @@ private:
     ScopedWindow owner_;
     int openRefs_ = 0;
     bool emptied_ = false;
+    DWORD sequenceAfterWrite_ = 0;
 };
 
 // The application's single clipboard object, made on first use.

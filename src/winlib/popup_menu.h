@@ -8,7 +8,8 @@
 #include <vector>
 
 struct TMenuItem {
-    std::wstring Caption;
+    std::wstring Caption;  // "-": a separator
+    bool Enabled = true;   // greyed out when false
     std::function<void()> OnClick;
 };
 
@@ -20,6 +21,9 @@ public:
     // foreground so that a click elsewhere closes the menu; runs the item chosen.
     void Popup(int x, int y, HWND owner);
     const std::vector<TMenuItem*>& Items() const { return items_; }
+
+    // Called before the menu opens: the place to set items' Enabled.
+    std::function<void()> OnPopup;
 
 private:
     std::vector<TMenuItem*> items_;

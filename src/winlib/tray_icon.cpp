@@ -66,6 +66,14 @@ void TTrayIcon::SetIcon(HICON icon)
     notify(NIM_MODIFY, &data);
 }
 
+void TTrayIcon::SetHint(std::wstring hint)
+{
+    Hint = std::move(hint);
+    if (!shown_) return;
+    NOTIFYICONDATAW data = Data(NIF_TIP | NIF_SHOWTIP);
+    notify(NIM_MODIFY, &data);
+}
+
 void TTrayIcon::SetVisible(bool visible)
 {
     if (visible == visible_) return;

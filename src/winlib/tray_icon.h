@@ -37,6 +37,7 @@ public:
     bool Shown() const { return shown_; }
     // Puts a new image in place (after a change of pixel density, say).
     void SetIcon(HICON icon);
+    void SetHint(std::wstring hint);
     void ShowBalloonHint();
     HWND Handle() const { return window_.Handle(); }
 

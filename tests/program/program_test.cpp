@@ -86,9 +86,9 @@ HWND MakeForegroundWindow()
     return window;
 }
 
-// Shift and Control down, F12 down (and, for a key held long enough to
+// Shift and Control down, the key down (and, for a key held long enough to
 // repeat, down again `repeats` times), then all up.
-void PressShiftControlF12(int repeats = 0)
+void PressShiftControl(WORD hotkey, int repeats = 0)
 {
     std::vector<INPUT> keys;
     auto key = [&](WORD vk, DWORD flags) {
@@ -100,12 +100,14 @@ void PressShiftControlF12(int repeats = 0)
     };
     key(VK_SHIFT, 0);
     key(VK_CONTROL, 0);
-    for (int i = 0; i <= repeats; ++i) key(VK_F12, 0);
-    key(VK_F12, KEYEVENTF_KEYUP);
+    for (int i = 0; i <= repeats; ++i) key(hotkey, 0);
+    key(hotkey, KEYEVENTF_KEYUP);
     key(VK_CONTROL, KEYEVENTF_KEYUP);
     key(VK_SHIFT, KEYEVENTF_KEYUP);
     SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
 }
+
+void PressShiftControlF12(int repeats = 0) { PressShiftControl(VK_F12, repeats); }
 
 BOOL CALLBACK FindDigitsBox(HWND child, LPARAM result)
 {
@@ -188,6 +190,35 @@ TEST(Program, HotkeyRepairsTheClipboardFromAnotherProgram)
     DWORD exitCode = 1;
     GetExitCodeProcess(program.info.hProcess, &exitCode);
     EXPECT_EQ(exitCode, 0u);
+    DestroyWindow(other);
+}
+
+TEST(Program, F11FindsTheMisreadingAndRepairsFromAnotherProgram)
+{
+    Process program;
+    HWND form = StartProgram(program);
+    ASSERT_NE(form, nullptr) << "the program did not start";
+
+    fixture::PutText(u"РџСЂРёРІРµС‚, РјРёСЂ! РљР°Рє РґРµР»Р°?");
+    HWND other = MakeForegroundWindow();
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == other; }, 10)) << "no focus for our window";
+    PressShiftControl(VK_F11);
+    EXPECT_TRUE(WaitFor([&] { return fixture::ReadText() == u"Привет, мир! Как дела?"; }, 10))
+        << "F11 did not repair the clipboard; the program says: "
+        << testing::PrintToString(ProgramMessage(program.info.dwProcessId));
+    std::string onX;
+    EXPECT_TRUE(WaitFor([&] { return (onX = XClipboard()) == "Привет, мир! Как дела?"; }, 10)) << "xclip read: " << onX;
+
+    // Right text: left as it is, and the clipboard is not written.
+    fixture::PutText(u"Ärger über Öl");
+    SetForegroundWindow(other);
+    PressShiftControl(VK_F11);
+    Sleep(500);
+    EXPECT_EQ(fixture::ReadText(), u"Ärger über Öl");
+    EXPECT_EQ(fixture::Owner(), fixture::FixtureWindow());
+
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(program.info.hProcess, 10000), WAIT_OBJECT_0) << "the program did not end";
     DestroyWindow(other);
 }
 

@@ -1,166 +1,10 @@
 // The window, tray icon and hotkey in-process under Wine: real windows, real
 // messages, the real clipboard; Shell_NotifyIconW watched as it is called.
-#include "clipboard_fixture.h"
+#include "form_fixture.h"
 #include "message_box_watcher.h"
-#include "shell/Unit7.h"
-#include "shell/Unit7_layout.h"
-#include "winlib/controls.h"
 #include "winlib/dpi.h"
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <commctrl.h>
-#include <map>
-#include <thread>
-
 namespace {
-
-using testing::ElementsAre;
-using testing::Field;
-
-const std::u16string kWidened = u"\u00EF\u00F0\u00E8\u00E2\u00E5\u00F2";
-const std::u16string kRepaired = u"привет";
-const std::wstring kRepairedWide = L"привет";
-const std::wstring kTitle = L"shell_test";
-
-// Every call the program makes to Shell_NotifyIconW, passed on to Windows
-// unless the test plays a shell that refuses the icon, or one that speaks
-// no NOTIFYICON_VERSION_4 (the spy then answers for the shell).
-struct NotifyCall {
-    DWORD message;
-    NOTIFYICONDATAW data;
-    BOOL result;
-};
-std::vector<NotifyCall> notifyCalls;
-TTrayIcon::NotifyFunction realNotify = nullptr;
-bool shellRefusesIcons = false;
-bool shellIsOld = false;
-
-BOOL WINAPI NotifySpy(DWORD message, PNOTIFYICONDATAW data)
-{
-    BOOL result;
-    if (message == NIM_ADD && shellRefusesIcons)
-        result = FALSE;
-    else if (message == NIM_SETVERSION)
-        result = !shellIsOld;
-    else
-        result = realNotify(message, data);
-    notifyCalls.push_back({message, *data, result});
-    return result;
-}
-
-// What the shell sends the icon's window for a click and for the context
-// menu, in the version the icon asked for (and was granted).
-void SendIconEvent(TTrayIcon& icon, UINT version4Event, UINT oldEvent, POINT at = {0, 0})
-{
-    if (shellIsOld)
-        SendMessageW(icon.Handle(), WM_APP + 1, 1, oldEvent);
-    else
-        SendMessageW(icon.Handle(), WM_APP + 1, MAKEWPARAM(at.x, at.y), MAKELPARAM(version4Event, 1));
-}
-void ClickIcon(TTrayIcon& icon) { SendIconEvent(icon, NIN_SELECT, WM_LBUTTONUP); }
-
-// Icons in the notification area according to the calls seen.
-int IconsShown()
-{
-    std::map<std::pair<HWND, UINT>, int> icons;
-    for (const auto& [message, data, result] : notifyCalls) {
-        if (message == NIM_ADD && result) icons[{data.hWnd, data.uID}] = 1;
-        if (message == NIM_DELETE) icons.erase({data.hWnd, data.uID});
-    }
-    return static_cast<int>(icons.size());
-}
-
-const NOTIFYICONDATAW* LastBalloon()
-{
-    for (auto it = notifyCalls.rbegin(); it != notifyCalls.rend(); ++it)
-        if (it->message == NIM_MODIFY && (it->data.uFlags & NIF_INFO)) return &it->data;
-    return nullptr;
-}
-
-void Pump()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
-RECT PlaceIn(HWND control)
-{
-    RECT r;
-    GetWindowRect(control, &r);
-    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-LOGFONTW FontOf(HWND control)
-{
-    LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
-    return font;
-}
-
-std::wstring ClassOf(HWND window)
-{
-    wchar_t name[64] = L"";
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
-class FormTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        notifyCalls.clear();
-        shellRefusesIcons = shellIsOld = false;
-        realNotify = TTrayIcon::SetNotifyFunction(NotifySpy);
-        MakeForm();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        TTrayIcon::SetNotifyFunction(realNotify);
-        Pump();  // also takes the quit message the main window leaves
-    }
-    // The window as the program makes it: the main window, shown.
-    void MakeForm()
-    {
-        form.reset();
-        Pump();
-        form = std::make_unique<TForm7>();
-        Application().SetMainWindow(form->Handle());
-        form->Show();
-        Pump();
-    }
-    // Keys as the program's message loop meets them.
-    void Key(HWND control, WPARAM key)
-    {
-        SetFocus(control);
-        PostMessageW(control, WM_KEYDOWN, key, 0);
-        PostMessageW(control, WM_KEYUP, key, 0xC0000000);
-        Application().ProcessMessages();
-    }
-    void ClickButton() { SendMessageW(form->Button1, BM_CLICK, 0, 0); }
-    // A press and, unless told otherwise, the release of its keys, which the
-    // program sees a moment later.
-    void PressHotkey(WPARAM id = 1, bool release = true)
-    {
-        SendMessageW(form->Handle(), WM_HOTKEY, id, MAKELPARAM(MOD_CONTROL | MOD_SHIFT, VK_F12));
-        if (release) ReleaseKeys();
-    }
-    void ReleaseKeys()
-    {
-        Sleep(80);
-        Pump();
-    }
-    void SetCodePage(const wchar_t* text) { SetWindowTextW(form->Edit1, text); }
-    void SetWriteBack(bool on) { SendMessageW(form->CheckBox1, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
-
-    std::unique_ptr<TForm7> form;
-};
 
 // ---- the rules behind the window ----
 
@@ -254,17 +98,18 @@ TEST_F(FormTest, StartingValuesStylesAndPages)
     const LONG style = GetWindowLongW(form->Handle(), GWL_STYLE);
     EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
 
-    EXPECT_EQ(TabCtrl_GetItemCount(form->PageControl1), 2);
+    EXPECT_EQ(TabCtrl_GetItemCount(form->PageControl1), 3);
     EXPECT_EQ(TabCtrl_GetCurSel(form->PageControl1), 0);
     EXPECT_TRUE(IsWindowVisible(form->TabSheet1));
     EXPECT_FALSE(IsWindowVisible(form->TabSheet2));
+    EXPECT_FALSE(IsWindowVisible(form->TabSheet3));
     EXPECT_EQ(WindowText(form->Memo1),
               L"Simple clipboard-base code page corrector\r\n\r\nPress Shift + Control + F12 to fix clipboard code "
               L"\r\npage.\r\n\r\n" +
                   std::wstring(wcsrchr(layout::kAboutText, L'\n') + 1));
 
     // Choosing the "About" tab shows its page.
-    TabCtrl_SetCurFocus(form->PageControl1, 1);
+    TabCtrl_SetCurFocus(form->PageControl1, 2);
     Pump();
     EXPECT_TRUE(IsWindowVisible(form->TabSheet2));
     EXPECT_FALSE(IsWindowVisible(form->TabSheet1));
@@ -310,8 +155,12 @@ TEST_F(FormTest, EscInAResultBoxDestroysNothing)
     Key(form->Memo2, VK_ESCAPE);
     TabCtrl_SetCurFocus(form->PageControl1, 1);
     Pump();
+    Key(form->ListView1, VK_ESCAPE);
+    TabCtrl_SetCurFocus(form->PageControl1, 2);
+    Pump();
     Key(form->Memo1, VK_ESCAPE);
-    for (HWND window : {form->Handle(), form->TabSheet1, form->TabSheet2, form->Edit1, form->Memo1, form->Memo2})
+    for (HWND window : {form->Handle(), form->TabSheet1, form->TabSheet2, form->TabSheet3, form->Edit1, form->Memo1,
+                        form->Memo2, form->ListView1})
         EXPECT_TRUE(IsWindow(window));
     // The code-page box is still there and still read.
     fixture::PutText(u"\u00D0\u00BF\u00D1\u0080\u00D0\u00B8");
@@ -336,10 +185,10 @@ TEST_F(FormTest, CtrlTabTurnsThePagesAndTabReachesTheirTabs)
     SetKeyboardState(keys);
     Key(form->Edit1, VK_TAB);
     EXPECT_EQ(TabCtrl_GetCurSel(form->PageControl1), 1);
-    EXPECT_TRUE(IsWindowVisible(form->TabSheet2));
+    EXPECT_TRUE(IsWindowVisible(form->TabSheet3));
     keys[VK_SHIFT] = 0x80;
     SetKeyboardState(keys);
-    Key(form->Memo1, VK_TAB);
+    Key(form->ListView1, VK_TAB);
     EXPECT_EQ(TabCtrl_GetCurSel(form->PageControl1), 0);
     EXPECT_TRUE(IsWindowVisible(form->TabSheet1));
     SetKeyboardState(saved);
@@ -474,7 +323,7 @@ TEST_F(FormTest, HotkeyLeavesTextItWouldNotChangeUntouched)
 TEST_F(FormTest, HotkeyWithAnotherIdentifierDoesNothing)
 {
     fixture::PutText(kWidened);
-    PressHotkey(2);
+    PressHotkey(7);
     EXPECT_EQ(fixture::ReadText(), kWidened);
     EXPECT_EQ(LastBalloon(), nullptr);
 }
@@ -661,52 +510,20 @@ TEST_F(FormTest, MinimizeHidesAndRestoreBringsBackAtNormalSize)
     EXPECT_FALSE(IsZoomed(form->Handle()));
 }
 
-// Opens the tray icon's menu with a right click, notes what it offers and
-// which window is in front, then picks an item with the keyboard.
-struct MenuSeen {
-    std::vector<std::wstring> items;
-    HWND foreground = nullptr;
-};
-
-MenuSeen RightClickAndChoose(TTrayIcon& icon, int item)
-{
-    MenuSeen seen;
-    std::thread chooser([&] {
-        HWND menu = nullptr;
-        for (int i = 0; i < 500 && !menu; ++i, Sleep(10)) {
-            menu = FindWindowW(L"#32768", nullptr);
-            if (menu && !IsWindowVisible(menu)) menu = nullptr;
-        }
-        if (!menu) return;
-        seen.foreground = GetForegroundWindow();
-        HMENU items = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
-        for (int i = 0; i < GetMenuItemCount(items); ++i) {
-            wchar_t text[64] = L"";
-            GetMenuStringW(items, i, text, 64, MF_BYPOSITION);
-            seen.items.push_back(text);
-        }
-        for (int i = 0; i <= item; ++i) PostMessageW(icon.Handle(), WM_KEYDOWN, VK_DOWN, 0);
-        PostMessageW(icon.Handle(), WM_KEYDOWN, VK_RETURN, 0);
-    });
-    SendIconEvent(icon, WM_CONTEXTMENU, WM_RBUTTONUP, {100, 100});
-    chooser.join();
-    Pump();
-    return seen;
-}
-
 TEST_F(FormTest, TrayMenuOpensInFrontAndItsItemsWork)
 {
-    const MenuSeen seen = RightClickAndChoose(form->TrayIcon1, 0);
-    EXPECT_THAT(seen.items, ElementsAre(L"Minimize", L"Restore", L"Close"));
+    const MenuSeen seen = RightClickAndChoose(form->TrayIcon1, L"Minimize");
+    EXPECT_THAT(seen.items,
+                ElementsAre(L"Repair automatically", L"Undo last repair", L"", L"Minimize", L"Restore", L"Close"));
     EXPECT_EQ(seen.foreground, form->TrayIcon1.Handle()) << "the menu's owner must be in front";
     EXPECT_FALSE(IsWindowVisible(form->Handle())) << "Minimize hides";
 
-    RightClickAndChoose(form->TrayIcon1, 1);
+    RightClickAndChoose(form->TrayIcon1, L"Restore");
     EXPECT_TRUE(IsWindowVisible(form->Handle())) << "Restore shows";
 
     form->Minimize1Click();
     HWND window = form->Handle();
-    RightClickAndChoose(form->TrayIcon1, 2);
+    RightClickAndChoose(form->TrayIcon1, L"Close");
     EXPECT_FALSE(IsWindow(window)) << "Close ends the window, also while it is hidden";
 }
 
