@@ -229,7 +229,8 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     const plausibility::Model& model = plausibility::ShippedModel();
     double best = ranking.cost + kWithin;
     for (Candidate& candidate : ranking.candidates) {
-        const double rest = candidate.cost - model.RoughCost(candidate.text) + model.ClassesCost(candidate.text);
+        // The rough cost's stand-in for the letters gives way to their own.
+        const double rest = candidate.cost - model.LettersRoughCost(candidate.text);
         const plausibility::Language* language = nullptr;
         candidate.cost = rest + model.LettersCost(candidate.text, language, best + kWithin - rest);
         best = std::min(best, candidate.cost);

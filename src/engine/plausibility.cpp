@@ -250,11 +250,13 @@ double Model::ClassesCost(std::u16string_view text) const
     return static_cast<double>(eighths) / 8;
 }
 
-double Model::RoughCost(std::u16string_view text) const
+double Model::RoughCost(std::u16string_view text) const { return ClassesCost(text) + LettersRoughCost(text); }
+
+double Model::LettersRoughCost(std::u16string_view text) const
 {
     uint64_t eighths = 0;
     ForEachCodePoint(text, [&](char32_t c) { eighths += alone_[SymbolOf(c)]; });
-    return ClassesCost(text) + static_cast<double>(eighths) / 8;
+    return static_cast<double>(eighths) / 8;
 }
 
 double Model::LettersCost(std::u16string_view text, const Language*& language) const

@@ -101,6 +101,8 @@ public:
     // what it costs on its own in the language that writes it most. For
     // choosing the texts worth judging in full.
     double RoughCost(std::u16string_view text) const;
+    // The part of RoughCost that stands in for LettersCost.
+    double LettersRoughCost(std::u16string_view text) const;
     double LettersCost(std::u16string_view text, const Language*& language) const;
     // The same, given up (and more than `ceiling` returned) once every
     // language has cost more than `ceiling` bits.
