@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 #include <utility>
 
 namespace {
@@ -147,9 +148,10 @@ void DropCaseVariants(std::vector<Candidate>& candidates)
     candidates = std::move(kept);
 }
 
-// The repairs of one misreading, each result once (the first misreading in
-// the lists' order that gives it), costed roughly.
-std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, double evidenceBefore)
+// The repairs of one misreading into any of reals, each result once (the
+// first misreading in the lists' order that gives it), costed roughly.
+std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, double evidenceBefore,
+                                std::span<const int32_t> reals = RealCodePages())
 {
     const plausibility::Model& model = plausibility::ShippedModel();
     std::vector<Candidate> found;
@@ -159,7 +161,7 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
         const std::optional<std::string> bytes = EncodeExactly(text, readAs);
         if (!bytes || bytesSeen[*bytes]) continue;
         bytesSeen[*bytes] = true;
-        for (int32_t real : RealCodePages()) {
+        for (int32_t real : reals) {
             if (real == readAs) continue;
             std::optional<std::u16string> repaired = DecodeDefined(*bytes, real);
             if (!repaired || *repaired == text || textsSeen[*repaired]) continue;
@@ -210,13 +212,17 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     std::sort(ranking.candidates.begin(), ranking.candidates.end(), ByCost);
 
     // Text misread twice: a second misreading undone under the first ones,
-    // tried under the roughly most plausible first ones and under every
-    // UTF-8 one (text misread twice is ugly after the first repair alone).
+    // tried under every UTF-8 one (text misread twice is ugly after the
+    // first repair alone), and for UTF-8 inside (UTF-8 read as
+    // Windows-1251, saved, then read as Latin-1) under the roughly most
+    // plausible others: the ways text is misread twice nearly always.
     const size_t firsts = ranking.candidates.size();
     for (size_t i = 0; i < firsts; ++i) {
         const Candidate first = ranking.candidates[i];
-        if (i >= kSecondLayerFrom && first.layers[0].real != 65001) continue;
-        for (Candidate& second : OneLayer(first.text, first.layers, first.evidence))
+        const bool utf8 = first.layers[0].real == 65001;
+        if (i >= kSecondLayerFrom && !utf8) continue;
+        static constexpr int32_t kUtf8[] = {65001};
+        for (Candidate& second : OneLayer(first.text, first.layers, first.evidence, utf8 ? RealCodePages() : kUtf8))
             ranking.candidates.push_back(std::move(second));
     }
     // Costed in full in the order of their rough cost; the letters, which
