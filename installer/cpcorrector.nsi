@@ -79,7 +79,8 @@ Function ${un}CloseRunningCopy
     ${EndIf}
     Sleep 100
     IntOp $R1 $R1 + 1
-  ${LoopUntil} $R1 >= 100
+  ; 30 s in all: ample on a busy machine, and over as soon as it has closed.
+  ${LoopUntil} $R1 >= 300
   MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${NAME} is running. Close it (its icon's menu, Close), then choose Retry." /SD IDCANCEL IDRETRY retry
   SetErrorLevel 2
   Quit

@@ -133,7 +133,9 @@ long Install(const std::wstring& options)
 }
 
 // As Apps & features does it without asking: the entry's quiet command. The
-// uninstaller runs on from a copy of itself, so its work is awaited.
+// uninstaller runs on from a copy of itself in the temporary folder, so its
+// work is awaited (that copy, which cannot delete itself, Windows deletes at
+// the next start).
 void UninstallQuietly()
 {
     const std::wstring command = UninstallValue(L"QuietUninstallString");
