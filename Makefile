@@ -9,7 +9,7 @@ SINGLES     := $(CURDIR)/build/native/iconv-singles.txt
 FUZZ_SECONDS ?= 60
 FUZZERS      := correct_text text_block codepage
 
-.PHONY: all deps enable-32bit build native win32 win64 test test64 run bench eval model fuzz clean
+.PHONY: all deps enable-32bit build native win32 win64 dist test test64 run bench eval model fuzz clean
 
 all: build
 
@@ -32,9 +32,15 @@ win32 win64: deps native
 
 build: native win32 win64
 
+# The release files in dist/, from the 32-bit program: the zip, the
+# installer and SHA256SUMS (cmake/dist.cmake).
+dist: deps
+	@cmake --preset win32 -DICONV_SINGLES=$(SINGLES) >/dev/null
+	@cmake --build --preset win32 -j $(JOBS) --target dist
+
 # The engine natively, then every test under Wine on the 32-bit program,
-# which is the one we ship.
-test: build enable-32bit
+# which is the one we ship, and on the release files made from it.
+test: build dist enable-32bit
 	ctest --preset native
 	HEADLESS=1 tools/headless.sh ctest --preset win32
 
@@ -99,4 +105,4 @@ fuzz:
 	done
 
 clean:
-	rm -rf build
+	rm -rf build dist

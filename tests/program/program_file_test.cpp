@@ -1,7 +1,7 @@
 // The built program file as Windows' loader meets it: what it imports must
 // exist on Windows 7 SP1, the oldest system it runs on; the 32-bit program
 // may use 4 GiB on 64-bit Windows; its manifest names every Windows from 7
-// to 11.
+// to 11; its icon holds every size Windows asks for.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -139,6 +139,47 @@ TEST(ProgramFile, ManifestNamesWindows7To11)
                            "1f676c76-80e1-4239-95bb-83d0f6d0da78", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"})
         EXPECT_THAT(manifest, testing::HasSubstr(id));
     EXPECT_THAT(manifest, testing::HasSubstr("asInvoker"));
+}
+
+// Every size Windows asks for, for the window, the taskbar and the
+// notification area from 100 % to 200 % scaling, and for Explorer; each in
+// 32-bit colour with alpha, and each the one Windows picks for its size.
+TEST(ProgramFile, IconHoldsEverySizeInFullColourWithAlpha)
+{
+    const std::wstring path(programPath.begin(), programPath.end());
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    ASSERT_NE(resource, nullptr);
+    auto* directory = static_cast<BYTE*>(LockResource(LoadResource(module, resource)));
+    const int count = reinterpret_cast<const WORD*>(directory)[2];
+    std::set<int> sizes;
+    for (int i = 0; i < count; ++i) {
+        const BYTE* entry = directory + 6 + 14 * i;  // GRPICONDIRENTRY
+        const int size = entry[0] ? entry[0] : 256;
+        const WORD bitCount = *reinterpret_cast<const WORD*>(entry + 6);
+        EXPECT_EQ(bitCount, 32) << size << " pixels";
+        sizes.insert(size);
+    }
+    EXPECT_THAT(sizes, testing::ElementsAre(16, 20, 24, 32, 40, 48, 64, 256));
+    for (int size : sizes) {
+        const int id = LookupIconIdFromDirectoryEx(directory, TRUE, size, size, LR_DEFAULTCOLOR);
+        HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3));  // RT_ICON
+        ASSERT_NE(image, nullptr) << size;
+        auto* bits = static_cast<BYTE*>(LockResource(LoadResource(module, image)));
+        HICON icon = CreateIconFromResourceEx(bits, SizeofResource(module, image), TRUE, 0x00030000, size, size,
+                                              LR_DEFAULTCOLOR);
+        ASSERT_NE(icon, nullptr) << size;
+        ICONINFO info{};
+        GetIconInfo(icon, &info);
+        BITMAP colour{};
+        GetObjectW(info.hbmColor, sizeof colour, &colour);
+        EXPECT_EQ(colour.bmWidth, size) << "Windows asked for " << size << " pixels";
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        DestroyIcon(icon);
+    }
+    FreeLibrary(module);
 }
 
 }  // namespace

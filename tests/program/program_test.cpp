@@ -3,67 +3,22 @@
 // text read back both by Windows programs and on the X display.
 #include "clipboard_fixture.h"
 #include "message_box_watcher.h"
+#include "program_driver.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace {
+
+using namespace driver;
 
 std::wstring programPath;
 
 const std::u16string kWidened = u"\u00EF\u00F0\u00E8\u00E2\u00E5\u00F2";
 const std::u16string kRepaired = u"привет";
-
-bool WaitFor(const std::function<bool()>& condition, int seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        if (condition()) return true;
-        Sleep(20);
-    }
-    return condition();
-}
-
-// Windows' name for a path of the Linux side.
-std::wstring DosPath(const std::wstring& path) { return path.starts_with(L"/") ? L"Z:" + path : path; }
-
-struct Process {
-    PROCESS_INFORMATION info{};
-    ~Process()
-    {
-        if (info.hProcess) {
-            TerminateProcess(info.hProcess, 1);
-            CloseHandle(info.hProcess);
-            CloseHandle(info.hThread);
-        }
-    }
-};
-
-bool Start(Process& process, std::wstring commandLine)
-{
-    STARTUPINFOW startup{sizeof startup};
-    return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process.info);
-}
-
-HWND FindProgramWindow(DWORD processId)
-{
-    HWND window = nullptr;
-    while ((window = FindWindowExW(nullptr, window, L"TForm7", L"Code page corrector"))) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == processId) return window;
-    }
-    return nullptr;
-}
 
 // The text of a message box the program shows, if any: what went wrong.
 std::wstring ProgramMessage(DWORD processId)
@@ -71,43 +26,6 @@ std::wstring ProgramMessage(DWORD processId)
     const HWND box = FindMessageBox(processId);
     return box ? Describe(box).text : L"(none)";
 }
-
-// A plain window of the test's own, standing for "any other program".
-HWND MakeForegroundWindow()
-{
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"OtherProgram";
-    RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, L"OtherProgram", L"Other program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300,
-                                  200, nullptr, nullptr, windowClass.hInstance, nullptr);
-    SetForegroundWindow(window);
-    return window;
-}
-
-// Shift and Control down, the key down (and, for a key held long enough to
-// repeat, down again `repeats` times), then all up.
-void PressShiftControl(WORD hotkey, int repeats = 0)
-{
-    std::vector<INPUT> keys;
-    auto key = [&](WORD vk, DWORD flags) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = vk;
-        input.ki.dwFlags = flags;
-        keys.push_back(input);
-    };
-    key(VK_SHIFT, 0);
-    key(VK_CONTROL, 0);
-    for (int i = 0; i <= repeats; ++i) key(hotkey, 0);
-    key(hotkey, KEYEVENTF_KEYUP);
-    key(VK_CONTROL, KEYEVENTF_KEYUP);
-    key(VK_SHIFT, KEYEVENTF_KEYUP);
-    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
-}
-
-void PressShiftControlF12(int repeats = 0) { PressShiftControl(VK_F12, repeats); }
 
 BOOL CALLBACK FindDigitsBox(HWND child, LPARAM result)
 {

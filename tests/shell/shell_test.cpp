@@ -147,6 +147,36 @@ TEST_F(FormTest, LayoutFollowsADensityChange)
     EXPECT_EQ(window.right - window.left, 600);
 }
 
+int IconWidth(HICON icon)
+{
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info)) return 0;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return bitmap.bmWidth;
+}
+
+// The window's icons and the notification area's are at the sizes the
+// system asks for at each density from 100 % to 200 %; the icon file holds
+// each of them, so none is scaled.
+TEST_F(FormTest, IconsAreTheSizesTheSystemAsksForAtEachDensity)
+{
+    for (const UINT dpi : {96u, 120u, 144u, 192u}) {
+        SCOPED_TRACE(dpi);
+        RECT suggested{100, 100, 100 + 600, 100 + 500};
+        notifyCalls.clear();
+        SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        const auto big = reinterpret_cast<HICON>(SendMessageW(form->Handle(), WM_GETICON, ICON_BIG, 0));
+        const auto small = reinterpret_cast<HICON>(SendMessageW(form->Handle(), WM_GETICON, ICON_SMALL, 0));
+        EXPECT_EQ(IconWidth(big), SystemMetricForDpi(SM_CXICON, dpi));
+        EXPECT_EQ(IconWidth(small), SystemMetricForDpi(SM_CXSMICON, dpi));
+        ASSERT_FALSE(notifyCalls.empty()) << "the notification area's icon was not replaced";
+        EXPECT_EQ(notifyCalls.back().data.hIcon, small);
+    }
+}
+
 // ---- the keyboard ----
 
 TEST_F(FormTest, EscInAResultBoxDestroysNothing)
