@@ -7,6 +7,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 program="$1"
 shot="$root/build/screenshot.png"
 
+# DPI=144 (say): the screen's pixel density, in a Wine prefix of its own.
+if [ -n "$DPI" ] && [ "$DPI" != 96 ]; then
+    export WINEPREFIX="$root/build/wineprefix-dpi$DPI"
+    shot="$root/build/screenshot-dpi$DPI.png"
+    HEADLESS=1 "$root/tools/headless.sh" sh -c "
+        '$root/tools/wine.sh' reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d $DPI /f
+        '$root/tools/wine.sh' reg add 'HKCU\\Software\\Wine\\Explorer\\Desktops' /v Default /d \
+            $((640 * DPI / 96))x$((400 * DPI / 96)) /f" >/dev/null 2>&1
+fi
+
 if [ -n "$DISPLAY" ] && [ -z "$HEADLESS" ]; then
     exec "$root/tools/headless.sh" "$root/tools/wine.sh" "$program"
 fi

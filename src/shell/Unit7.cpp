@@ -1,5 +1,6 @@
 #include "Unit7.h"
 
+#include "Unit7_fit.h"
 #include "Unit7_layout.h"
 #include "base/error.h"
 #include "resource.h"
@@ -245,6 +246,8 @@ void TForm7::PlaceComponents()
     Move(TabSheet3, page);
     PlacePage(*this, layout::MainPage(), dpi_);
     PlacePage(*this, layout::DetectPage(), dpi_);
+    FitCaptions(*this, layout::MainPage(), dpi_);
+    FitCaptions(*this, layout::DetectPage(), dpi_);
     PlaceDetectPage();
     const int margin = Scale(layout::kAboutMargin, dpi_);
     MoveWindow(Memo1, margin, margin, page.right - page.left - 2 * margin, page.bottom - page.top - 2 * margin, TRUE);

@@ -22,6 +22,11 @@ struct Font {
 // A control on a page, in the order of the page's children: the tab order,
 // with each label just before the box it names (which is how a screen
 // reader finds a box's name).
+// Which way a control grows, where its caption would not fit at the size
+// scaled from 96 dpi (a wider font, another density), into the free space
+// beside it: to the right, or to the left keeping its right edge.
+enum class Grow { None, Right, Left };
+
 struct Control {
     HWND TForm7::*component;
     int id;
@@ -30,7 +35,13 @@ struct Control {
     DWORD style;
     DWORD exStyle;
     Place place;  // in the page's client area
+    Grow grow = Grow::None;
 };
+
+// What a caption needs beside its text, at 96 dpi: a push button's margin
+// on each side; a check box's gap between its box and its text.
+inline constexpr int kButtonTextMargin = 6;
+inline constexpr int kCheckBoxTextGap = 4;
 
 inline constexpr wchar_t kCaption[] = L"Code page corrector";
 inline constexpr int kClientWidth = 350;
