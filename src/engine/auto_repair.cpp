@@ -59,7 +59,7 @@ std::u16string SampleOf(std::u16string_view text)
     auto high = [](char16_t c) { return c >= 0x80; };
     const size_t first = static_cast<size_t>(std::find_if(text.begin(), text.end(), high) - text.begin());
     std::u16string sample(Around(text, first, kLeadIn, kSampleUnits - kLeadIn));
-    std::vector<bool> seen(0x10000);
+    std::vector<uint8_t> seen(0x10000);
     for (char16_t c : sample) seen[c] = true;
     for (size_t at = first; at < text.size() && sample.size() < kMostSampleUnits; ++at) {
         if (!high(text[at]) || seen[text[at]]) continue;
@@ -278,11 +278,11 @@ AutoRepair RepairAutomatically(std::u16string_view text)
 
 std::optional<std::u16string> UndoLayers(std::u16string_view text, const Layers& layers)
 {
-    std::u16string current(text);
+    if (layers.empty()) return std::u16string(text);
+    std::optional<std::u16string> current;
     for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
-        std::optional<std::u16string> undone = Unmisread(current, *layer);
-        if (!undone) return std::nullopt;
-        current = std::move(*undone);
+        current = Unmisread(current ? std::u16string_view(*current) : text, *layer);
+        if (!current) return std::nullopt;
     }
     return current;
 }

@@ -72,6 +72,58 @@ const SingleByteCode& CodeOf(int32_t number)
     return *code;
 }
 
+// A misreading into a single-byte code page (or into the bytes themselves,
+// for UTF-8) undone a character at a time: of each character, what it
+// stands for; kNone where readAs does not give it or real does not define
+// its byte. One look-up a character, for the whole of a long text.
+constexpr char16_t kNone = 0xFFFF;  // given by no code page here
+// Texts this long are undone through a table of their misreading's own,
+// made once and kept (128 KiB): the few misreadings that whole texts are
+// undone by, not the hundreds a text is tried with.
+constexpr size_t kTableFrom = 4096;
+using Undoing = std::array<char16_t, 0x10000>;
+
+const Undoing& UndoingOf(Misreading misreading)
+{
+    static std::mutex mutex;
+    static std::map<std::pair<int32_t, int32_t>, std::unique_ptr<Undoing>> made;
+    const std::lock_guard lock(mutex);
+    auto& undoing = made[{misreading.readAs, misreading.real}];
+    if (!undoing) {
+        undoing = std::make_unique<Undoing>();
+        undoing->fill(kNone);
+        const SingleByteCode& from = CodeOf(misreading.readAs);
+        const SingleByteCode* to = misreading.real == kUtf8 ? nullptr : &CodeOf(misreading.real);
+        for (int byte = 0; byte < 256; ++byte) {
+            const char16_t c = from.Char(static_cast<uint8_t>(byte));
+            if (from.Byte(c) != byte) continue;
+            if (!to)
+                (*undoing)[c] = static_cast<char16_t>(byte);
+            else if (to->Defined(static_cast<uint8_t>(byte)))
+                (*undoing)[c] = to->Char(static_cast<uint8_t>(byte));
+        }
+    }
+    return *undoing;
+}
+
+// Each character through the table; nothing when one has no entry.
+std::optional<std::u16string> Through(const Undoing& undoing, std::u16string_view text)
+{
+    std::u16string out;
+    bool whole = true;
+    out.resize_and_overwrite(text.size(), [&](char16_t* to, size_t) {
+        char16_t missing = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            to[i] = undoing[text[i]];
+            missing |= to[i] == kNone;
+        }
+        whole = !missing;
+        return text.size();
+    });
+    if (!whole) return std::nullopt;
+    return out;
+}
+
 }  // namespace
 
 std::span<const int32_t> ReadAsCodePages() { return kReadAs; }
@@ -111,25 +163,33 @@ std::optional<std::u16string> DecodeDefined(std::string_view bytes, int32_t code
 std::optional<std::u16string> Unmisread(std::u16string_view text, Misreading misreading)
 {
     if (misreading.readAs == misreading.real) return std::nullopt;
+    const bool byTable = text.size() >= kTableFrom && (misreading.real == kUtf8 || codepage::IsSingleByte(misreading.real));
     const SingleByteCode& from = CodeOf(misreading.readAs);
     if (misreading.real == kUtf8) {
         // The bytes as units of their values, which the repair's own strict
         // UTF-8 decodes at speed.
-        std::u16string widened;
-        bool exact = true;
-        widened.resize_and_overwrite(text.size(), [&](char16_t* out, size_t) {
-            for (size_t i = 0; i < text.size() && exact; ++i) {
-                const int byte = from.Byte(text[i]);
-                exact = byte >= 0;
-                out[i] = static_cast<char16_t>(byte);
-            }
-            return text.size();
-        });
-        if (!exact) return std::nullopt;
-        std::optional<std::u16string> decoded = fast::DecodeUtf8(widened);
+        std::optional<std::u16string> widened;
+        if (byTable) {
+            widened = Through(UndoingOf(misreading), text);
+        } else {
+            widened.emplace();
+            bool exact = true;
+            widened->resize_and_overwrite(text.size(), [&](char16_t* out, size_t) {
+                for (size_t i = 0; i < text.size() && exact; ++i) {
+                    const int byte = from.Byte(text[i]);
+                    exact = byte >= 0;
+                    out[i] = static_cast<char16_t>(byte);
+                }
+                return text.size();
+            });
+            if (!exact) widened.reset();
+        }
+        if (!widened) return std::nullopt;
+        std::optional<std::u16string> decoded = fast::DecodeUtf8(*widened);
         if (!decoded || (decoded->empty() && !text.empty())) return std::nullopt;
         return decoded;
     }
+    if (byTable) return Through(UndoingOf(misreading), text);
     if (codepage::IsSingleByte(misreading.real)) {
         // Straight from each character to the one its byte stands for.
         const SingleByteCode& to = CodeOf(misreading.real);

@@ -215,15 +215,22 @@ TEST(Misreading, UndoingIsExactOrNothing)
 
 TEST(Misreading, MisreadingAndUndoingGoRoundTrip)
 {
-    const std::u16string text = u"Съешь же ещё этих мягких французских булок";
-    for (const int32_t readAs : ReadAsCodePages()) {
-        for (const Misreading m : {Misreading{readAs, 65001}, Misreading{readAs, 1251}, Misreading{readAs, 866}}) {
-            if (m.readAs == m.real) continue;
-            const std::optional<std::u16string> misread = Misread(text, m);
-            if (!misread) continue;  // readAs leaves a byte undefined
-            EXPECT_EQ(Unmisread(*misread, m), text) << readAs << " " << m.real;
+    const std::u16string sentence = u"Съешь же ещё этих мягких французских булок. ";
+    std::u16string longText;  // long texts are undone through a table of their own
+    while (longText.size() < 5000) longText += sentence;
+    for (const std::u16string& text : {sentence, longText}) {
+        for (const int32_t readAs : ReadAsCodePages()) {
+            for (const Misreading m : {Misreading{readAs, 65001}, Misreading{readAs, 1251}, Misreading{readAs, 866}}) {
+                if (m.readAs == m.real) continue;
+                const std::optional<std::u16string> misread = Misread(text, m);
+                if (!misread) continue;  // readAs leaves a byte undefined
+                EXPECT_EQ(Unmisread(*misread, m), text) << text.size() << " " << readAs << " " << m.real;
+                // One character readAs does not give, at the very end.
+                EXPECT_EQ(Unmisread(*misread + u"\u4E2D", m), std::nullopt) << text.size() << " " << readAs;
+            }
         }
     }
 }
+
 
 }  // namespace
