@@ -267,9 +267,28 @@ double Model::LettersCost(std::u16string_view text, const Language*& language) c
 double Model::LettersCost(std::u16string_view text, const Language*& language, double ceiling) const
 {
     language = nullptr;
-    const size_t count = languages.size();
-    if (count == 0) return 0;
+    if (languages.empty()) return 0;
     const Inventory& inventory = TheInventory();
+    const size_t all = languages.size();
+    // Only the languages that write one of the text's letters at least: one
+    // that writes none takes each of them as foreign, and never costs a
+    // word less than one that writes it.
+    std::vector<uint8_t> writes(all, 0);
+    std::vector<uint8_t> seen(SymbolCount(), 0);
+    ForEachCodePoint(text, [&](char32_t c) {
+        const Symbol symbol = SymbolOf(c);
+        if (seen[symbol] || !inventory.letter[symbol]) return;
+        seen[symbol] = 1;
+        for (size_t l = 0; l < all; ++l) writes[l] |= states_[symbol * all + l] != foreign_[l];
+    });
+    std::vector<size_t> chosen;  // indices into languages
+    for (size_t l = 0; l < all; ++l)
+        if (writes[l]) chosen.push_back(l);
+    if (chosen.empty())
+        for (size_t l = 0; l < all; ++l) chosen.push_back(l);
+    const size_t count = chosen.size();
+    const size_t english = static_cast<size_t>(std::find(chosen.begin(), chosen.end(), english_) - chosen.begin());
+
     // The cheapest way to each place that ends in each language, that
     // language's state there, and whether the word so far is all its letters.
     std::vector<uint32_t> cost(count, 0);
@@ -284,16 +303,17 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, d
         if (!letter && inWord && beyondAscii) {
             // A word the language is known to write is worth a little more
             // than its letters.
-            for (size_t l = 0; l < count; ++l)
-                if (own[l] && knownWords.Contains(l, word)) cost[l] -= std::min<uint32_t>(cost[l], knownWordBonus);
+            for (size_t k = 0; k < count; ++k)
+                if (own[k] && knownWords.Contains(chosen[k], word))
+                    cost[k] -= std::min<uint32_t>(cost[k], knownWordBonus);
         }
         if (letter && !inWord) {
             // A word may be in another language than the one before.
             const uint32_t best = *std::min_element(cost.begin(), cost.end());
             givenUp = best > ceilingEighths;
-            const uint32_t fromEnglish = english_ < count ? cost[english_] + kEnglishSwitchEighths : UINT32_MAX;
+            const uint32_t fromEnglish = english < count ? cost[english] + kEnglishSwitchEighths : UINT32_MAX;
             for (uint32_t& c : cost) c = std::min({c, best + kSwitchEighths, fromEnglish});
-            if (english_ < count) cost[english_] = std::min(cost[english_], best + kEnglishSwitchEighths);
+            if (english < count) cost[english] = std::min(cost[english], best + kEnglishSwitchEighths);
             std::fill(own.begin(), own.end(), 1);
         }
         if (letter) {
@@ -301,12 +321,13 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, d
             beyondAscii = (inWord && beyondAscii) || !IsAsciiLetter(symbol);
         }
         inWord = letter;
-        const uint8_t* states = &states_[symbol * count];
-        for (size_t l = 0; l < count; ++l) {
+        const uint8_t* states = &states_[symbol * all];
+        for (size_t k = 0; k < count; ++k) {
+            const size_t l = chosen[k];
             const uint8_t to = states[l];
-            cost[l] += nextAll_[nextAt_[l] + state[l] * widths_[l] + to];
-            state[l] = to;
-            own[l] &= to != foreign_[l];
+            cost[k] += nextAll_[nextAt_[l] + state[k] * widths_[l] + to];
+            state[k] = to;
+            own[k] &= to != foreign_[l];
         }
     };
     for (size_t i = 0; i < text.size() && !givenUp; ++i) {
@@ -318,7 +339,7 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, d
     if (givenUp) return ceiling + 1;
     step(kBoundary);
     const size_t best = static_cast<size_t>(std::min_element(cost.begin(), cost.end()) - cost.begin());
-    language = &languages[best];
+    language = &languages[chosen[best]];
     return static_cast<double>(cost[best]) / 8;
 }
 
