@@ -20,6 +20,7 @@ constexpr size_t kMostSampleUnits = 2 * kSampleUnits;
 // Bits a character above which text does not look as people write it:
 // more than 99 % of real sentences cost less (eval/evaluate says).
 constexpr double kUnnatural = 12;
+constexpr double kSurelyUnnatural = 17;  // more than 99.9 % cost less
 // Bits a letter that a repair's letters may cost at the most: more than
 // 99.9 % of right repairs' cost less.
 constexpr double kMostBitsALetter = 9;
@@ -250,14 +251,16 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     const double minLead = judgement.lead[evidence];
     const double gain = ranking.candidates.empty() ? 0 : ranking.cost - ranking.candidates[0].cost;
     const double lead = ranking.candidates.size() < 2 ? minLead : ranking.candidates[1].cost - ranking.candidates[0].cost;
-    // Text that some misreading could have made and that costs more a
-    // character than nearly all text as people write it does not look
-    // right, whether or not a repair was found.
-    const double perCharacter =
-        ranking.candidates.empty() ? 0 : ranking.cost / static_cast<double>(text.size());
+    // Text that costs more a character than nearly all text as people write
+    // it does not look right, whether or not a repair was found: when some
+    // misreading could have made it, or when it costs more than all but a
+    // few texts in a thousand (an ideograph costs as much as several
+    // letters: a short Chinese sentence may cost more than most).
+    const double perCharacter = text.empty() ? 0 : ranking.cost / static_cast<double>(text.size());
+    const bool unnatural = perCharacter > (ranking.candidates.empty() ? kSurelyUnnatural : kUnnatural);
     if (gain >= minGain && lead >= minLead && ReadsAsWords(ranking.candidates[0].text))
         ranking.verdict = Verdict::Repaired;
-    else if (gain >= judgement.doubt || perCharacter > kUnnatural)
+    else if (gain >= judgement.doubt || unnatural)
         ranking.verdict = Verdict::NotSure;
     else
         ranking.verdict = Verdict::LooksRight;

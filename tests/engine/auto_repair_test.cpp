@@ -161,6 +161,12 @@ TEST(AutoRepair, MixedRightAndMisreadTextIsNotRepaired)
     EXPECT_NE(repair.verdict, Verdict::Repaired) << Utf8(repair.text);
 }
 
+// Text misread in two ways at once: no repair, but it does not look right.
+TEST(AutoRepair, TextMisreadTwoWaysIsNotSure)
+{
+    EXPECT_EQ(RepairAutomatically(u"РџСЂРёРІРµС‚, РјРёСЂ! РљР°Рє РґРµР»Р°? Ð¢ÐµÑÑ‚").verdict, Verdict::NotSure);
+}
+
 // Bytes of Windows-1251 read as Latin-1 are valid in every single-byte code
 // page; the one whose letters make words wins.
 TEST(AutoRepair, PicksTheCodePageWhoseLettersMakeWords)
