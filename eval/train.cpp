@@ -47,6 +47,7 @@ std::vector<plausibility::Language> LearnLanguages(const std::vector<corpus::Lan
     constexpr double kCommon = 0.0005;
     constexpr size_t kAlphabet = 60;
     constexpr double kPrior = 2;  // sightings
+    constexpr double kForeignAlone = 6;  // bits
     std::vector<plausibility::Language> learnt;
     for (const auto& corpus : corpora) {
         std::map<Symbol, double> counts;
@@ -91,10 +92,14 @@ std::vector<plausibility::Language> LearnLanguages(const std::vector<corpus::Lan
         for (size_t state = 0; state < width; ++state)
             language.alone.push_back(Eighths(-std::log2((alone[state] + kPrior) / (total + kPrior * width))));
         // A foreign letter is one of many the language does not write: which
-        // one it is costs as much again as picking one of them.
+        // one it is costs as much again as picking one of them, and more:
+        // in real text they come in foreign names, seldom one alone in a
+        // word of the language, as a misread letter does (kForeignAlone,
+        // tuned on the tuning side).
         size_t letterSymbols = 0;
         for (Symbol s = 0; s < plausibility::SymbolCount(); ++s) letterSymbols += plausibility::IsLetter(s);
-        const double whichForeign = std::log2(static_cast<double>(letterSymbols - language.letters.size()));
+        const double whichForeign =
+            std::log2(static_cast<double>(letterSymbols - language.letters.size())) + kForeignAlone;
         for (size_t a = 0; a < width; ++a)
             for (size_t b = 0; b < width; ++b) {
                 const double backOff = (alone[b] + kPrior) / (total + kPrior * width);
