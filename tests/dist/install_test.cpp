@@ -195,7 +195,9 @@ TEST_F(Release, SilentInstallPutsEverythingInPlaceAndTheProgramWorks)
     driver::Process program;
     ASSERT_TRUE(driver::Start(program, L"\"" + ShortcutTarget(StartMenuShortcut()) + L"\""));
     HWND form = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (form = driver::FindProgramWindow(program.info.dwProcessId)); }, 30));
+    // Shown: start-up is over, the hotkeys are registered.
+    ASSERT_TRUE(WaitFor(
+        [&] { return (form = driver::FindProgramWindow(program.info.dwProcessId)) && IsWindowVisible(form); }, 30));
     fixture::PutText(u"\u00EF\u00F0\u00E8\u00E2\u00E5\u00F2");
     HWND other = driver::MakeForegroundWindow();
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == other; }, 10)) << "no focus for our window";
