@@ -56,10 +56,14 @@ __attribute__((target("avx2"))) inline bool OnlyBits256(__m256i v, short mask)
     return _mm256_testz_si256(v, _mm256_set1_epi16(static_cast<short>(~mask)));
 }
 
-__attribute__((target("avx2"))) inline __m256i InRange256(__m256i x, short low, short high)
+
+// Each lane decoded as ASCII or as the lead of a two-byte sequence whose
+// continuation is the lane after (in `next`).
+__attribute__((target("avx2"))) inline __m256i DecodeAsciiOrLead(__m256i v, __m256i next)
 {
-    return _mm256_and_si256(_mm256_cmpgt_epi16(x, _mm256_set1_epi16(static_cast<short>(low - 1))),
-                            _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(high + 1)), x));
+    const __m256i pairs = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x1F)), 6),
+                                          _mm256_and_si256(next, _mm256_set1_epi16(0x3F)));
+    return _mm256_blendv_epi8(pairs, v, _mm256_cmpgt_epi16(_mm256_set1_epi16(0x80), v));
 }
 
 }  // namespace
@@ -137,39 +141,46 @@ __attribute__((target("ssse3"))) void DecodeUtf8Ssse3(const char16_t*& p, const 
     DecodeUtf8Sse2(p, end, out);
 }
 
+// Thirty-two units a step, classified as bytes: two registers of units
+// packed into one, whose lanes' sign bits and two comparisons give masks of
+// ASCII, leads and continuations, checked against one another as integers.
 __attribute__((target("avx2"))) void DecodeUtf8Avx2(const char16_t*& p, const char16_t* end, char16_t*& out)
 {
-    constexpr ptrdiff_t kWide = 16;
-    __m256i leadCarried = _mm256_setzero_si256();  // lane 15: the last step ended with a lead
-    for (; end - p > kWide; p += kWide) {
-        const __m256i v = Load256(p);
-        if (OnlyBits256(v, 0x007F)) {
+    constexpr ptrdiff_t kStep = 32;
+    uint32_t leadCarried = 0;  // the last step ended with a lead
+    for (; end - p > kStep; p += kStep) {
+        const __m256i low = Load256(p), high = Load256(p + 16);
+        const __m256i either = _mm256_or_si256(low, high);
+        if (OnlyBits256(either, 0x007F)) {
             // Not after a lead: its continuation would have been checked.
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
-            out += kWide;
-            leadCarried = _mm256_setzero_si256();
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), low);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), high);
+            out += kStep;
+            leadCarried = 0;
             continue;
         }
-        const __m256i next = Load256(p + 1);
-        const __m256i ascii = _mm256_cmpeq_epi16(_mm256_andnot_si256(_mm256_set1_epi16(0x7F), v), _mm256_setzero_si256());
-        const __m256i lead = InRange256(v, 0xC2, 0xDF);
-        const __m256i continuation = InRange256(v, 0x80, 0xBF);
-        // Lead one lane up, across the halves and from the last step.
-        const __m256i leadBefore = _mm256_alignr_epi8(lead, _mm256_permute2x128_si256(leadCarried, lead, 0x21), 14);
-        const __m256i wellFormed =
-            _mm256_or_si256(_mm256_or_si256(ascii, _mm256_and_si256(lead, InRange256(next, 0x80, 0xBF))),
-                            _mm256_and_si256(continuation, leadBefore));
-        if (_mm256_movemask_epi8(wellFormed) != -1) break;
-        const __m256i pairs = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x1F)), 6),
-                                              _mm256_and_si256(next, _mm256_set1_epi16(0x3F)));
-        const __m256i decoded = _mm256_or_si256(_mm256_and_si256(ascii, v), _mm256_and_si256(lead, pairs));
-        const unsigned dropped =
-            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(continuation, _mm256_setzero_si256())));
-        out = StoreKept(out, _mm256_castsi256_si128(decoded), ~dropped & 0xFF);
-        out = StoreKept(out, _mm256_extracti128_si256(decoded, 1), ~dropped >> 16 & 0xFF);
-        leadCarried = lead;
+        if (!OnlyBits256(either, 0x00FF)) break;
+        // As signed bytes: continuations 0x80..0xBF lie below -64, leads
+        // of two-byte sequences 0xC2..0xDF from -62 to -33.
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
+        const auto nonAscii = static_cast<uint32_t>(_mm256_movemask_epi8(bytes));
+        const auto continuation = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(-64), bytes)));
+        const auto lead = static_cast<uint32_t>(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(-63)), _mm256_cmpgt_epi8(_mm256_set1_epi8(-32), bytes))));
+        // Every other byte is a lead or a continuation, and each continuation
+        // follows a lead; a lead in the last lane needs the unit after.
+        if ((lead | continuation) != nonAscii || continuation != (lead << 1 | leadCarried)) break;
+        if (lead >> 31 && (p[kStep] < 0x80 || p[kStep] > 0xBF)) break;
+        const __m256i decodedLow = DecodeAsciiOrLead(low, Load256(p + 1));
+        const __m256i decodedHigh = DecodeAsciiOrLead(high, Load256(p + 17));
+        const uint32_t kept = ~continuation;
+        out = StoreKept(out, _mm256_castsi256_si128(decodedLow), kept & 0xFF);
+        out = StoreKept(out, _mm256_extracti128_si256(decodedLow, 1), kept >> 8 & 0xFF);
+        out = StoreKept(out, _mm256_castsi256_si128(decodedHigh), kept >> 16 & 0xFF);
+        out = StoreKept(out, _mm256_extracti128_si256(decodedHigh, 1), kept >> 24);
+        leadCarried = lead >> 31;
     }
-    p += static_cast<unsigned>(_mm256_movemask_epi8(leadCarried)) >> 31;  // its continuation is decoded already
+    p += leadCarried;  // its continuation is decoded already
     DecodeUtf8Ssse3(p, end, out);
 }
 
