@@ -4,7 +4,9 @@
 // bit 30 of those bytes set, the next four give a unit above U+00FF and its
 // place, and the units are repeated into a text longer than the ends that
 // CorrectText looks at first, so that the unit can hide in the middle.
+// CorrectText runs on every instruction set the machine has.
 #include "engine/correct_text.h"
+#include "engine/isa.h"
 #include "base/error.h"
 
 #include <algorithm>
@@ -82,9 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memcpy(units.data(), data, units.size() * 2);
     }
 
-    const Outcome fast = Run(CorrectText, units, codePage);
     const Outcome plain = Run(CorrectTextPlain, units, codePage);
-    if (!(fast == plain)) std::abort();  // the fast paths agree with the plain rule
+    Outcome fast;
+    for (isa::Level level : {isa::Level::Sse2, isa::Level::Ssse3, isa::Level::Avx2}) {
+        if (level > isa::Machine()) break;
+        isa::Limit(level);
+        fast = Run(CorrectText, units, codePage);
+        if (!(fast == plain)) std::abort();  // the fast paths agree with the plain rule
+    }
     if (fast.failed) {
         if (fast.error != "Invalid code page") std::abort();
         return 0;

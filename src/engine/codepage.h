@@ -16,6 +16,11 @@ bool Exists(int32_t number);
 // around it, so that a table of 256 characters decodes like the platform.
 bool IsSingleByte(int32_t number);
 
+enum class Width { None, SingleByte, MultiByte };
+// Exists and IsSingleByte in one look-up: None when the platform has no
+// code page of this number.
+Width WidthOf(int32_t number);
+
 // The machine's ANSI code page, as a Windows code-page number.
 int32_t AnsiCodePage();
 

@@ -216,6 +216,13 @@ bool IsSingleByte(int32_t number)
     return entry && entry->kind == Kind::SingleByte;
 }
 
+Width WidthOf(int32_t number)
+{
+    const Entry* entry = Find(number);
+    if (!entry) return Width::None;
+    return entry->kind == Kind::SingleByte ? Width::SingleByte : Width::MultiByte;
+}
+
 std::vector<int32_t> TableNumbers()
 {
     std::vector<int32_t> numbers;

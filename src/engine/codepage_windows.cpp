@@ -21,6 +21,13 @@ bool IsSingleByte(int32_t number)
     return GetCPInfo(static_cast<UINT>(number), &info) && info.MaxCharSize == 1;
 }
 
+Width WidthOf(int32_t number)
+{
+    CPINFO info;
+    if (!GetCPInfo(static_cast<UINT>(number), &info)) return Width::None;
+    return info.MaxCharSize == 1 ? Width::SingleByte : Width::MultiByte;
+}
+
 int32_t AnsiCodePage() { return static_cast<int32_t>(GetACP()); }
 
 namespace {

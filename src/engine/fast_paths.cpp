@@ -1,29 +1,20 @@
 #include "fast_paths.h"
 
 #include "codepage.h"
+#include "fast_kernels.h"
+#include "isa.h"
+#include "simd.h"
 #include "unicode.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
-#include <emmintrin.h>  // SSE2, which every machine that runs the program has
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace fast {
 namespace {
-
-constexpr size_t kLanes = 8;  // units in a 128-bit register
-
-__m128i Load(const char16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-void Store(char16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-
-// True when no unit has a bit set outside `mask`.
-bool OnlyBits(__m128i v, short mask)
-{
-    const __m128i outside = _mm_andnot_si128(_mm_set1_epi16(mask), v);
-    return _mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())) == 0xFFFF;
-}
-
-bool AllBytes(__m128i v) { return OnlyBits(v, 0x00FF); }
-bool AllAscii(__m128i v) { return OnlyBits(v, 0x007F); }
 
 // Fills a string of room for `size` elements through `fill`, which returns
 // the length it wrote, or nothing to give up; nothing is zeroed first.
@@ -43,11 +34,9 @@ std::optional<String> Filled(size_t size, Fill fill)
     return text;
 }
 
-}  // namespace
 
-std::optional<CodeTable> SingleByteTable(int32_t number)
+std::optional<CodeTable> BuildTable(int32_t number)
 {
-    if (!codepage::IsSingleByte(number)) return std::nullopt;
     char bytes[256];
     for (int i = 0; i < 256; ++i) bytes[i] = static_cast<char>(i);
     const std::u16string decoded = codepage::Decode(number, {bytes, 256});
@@ -65,10 +54,44 @@ std::optional<CodeTable> SingleByteTable(int32_t number)
     return table;
 }
 
+struct KeptEntry {
+    int32_t number;
+    CodeTable table;
+};
+
+// A program repairs in one code page nearly always: the last table used is
+// found without a lock. Only single-byte code pages are kept, a few dozen at
+// most, so absurd numbers cannot grow the store.
+std::atomic<const KeptEntry*> lastUsed{nullptr};
+
+}  // namespace
+
+const CodeTable* KeptTable(int32_t number)
+{
+    const KeptEntry* last = lastUsed.load(std::memory_order_acquire);
+    return last && last->number == number ? &last->table : nullptr;
+}
+
+const CodeTable* KeepTable(int32_t number)
+{
+    static std::mutex mutex;
+    static std::map<int32_t, std::unique_ptr<KeptEntry>> kept;
+    const std::lock_guard lock(mutex);
+    auto found = kept.find(number);
+    if (found == kept.end()) {
+        const std::optional<CodeTable> table = BuildTable(number);
+        if (!table) return nullptr;
+        found = kept.emplace(number, std::make_unique<KeptEntry>(KeptEntry{number, *table})).first;
+    }
+    lastUsed.store(found->second.get(), std::memory_order_release);
+    return &found->second->table;
+}
+
 bool HasHighUnit(std::u16string_view units)
 {
     const char16_t* p = units.data();
     const char16_t* end = p + units.size();
+    if (isa::Used() == isa::Level::Avx2) p += kernels::BytesPrefixAvx2(p, units.size());
     for (; end - p >= 4 * static_cast<ptrdiff_t>(kLanes); p += 4 * kLanes) {
         const __m128i any = _mm_or_si128(_mm_or_si128(Load(p), Load(p + 8)), _mm_or_si128(Load(p + 16), Load(p + 24)));
         if (!AllBytes(any)) return true;
@@ -83,107 +106,65 @@ bool HasHighUnitNearEnds(std::u16string_view units)
     return HasHighUnit(units.substr(0, kProbe)) || HasHighUnit(units.substr(units.size() - kProbe));
 }
 
-std::optional<std::u16string> DecodeWithTable(std::u16string_view units, const CodeTable& table)
+std::optional<size_t> DecodeWithTable(std::u16string_view units, const CodeTable& table, char16_t* out)
 {
+    const char16_t* in = units.data();
+    const size_t n = units.size();
+    size_t i = isa::Used() == isa::Level::Avx2 ? kernels::DecodeWithTableAvx2(in, n, out, table) : 0;
     const __m128i beforeRun = _mm_set1_epi16(static_cast<short>(table.runFirst - 1));
     const __m128i afterRun = _mm_set1_epi16(static_cast<short>(table.runLast + 1));
     const __m128i runOffset = _mm_set1_epi16(static_cast<short>(table.runOffset));
     const __m128i asciiEnd = _mm_set1_epi16(table.asciiUnchanged ? 0x80 : 0);
-    return Filled<std::u16string>(units.size(), [&](char16_t* out) -> std::optional<size_t> {
-        const char16_t* in = units.data();
-        const size_t n = units.size();
-        size_t i = 0;
-        for (; i + kLanes <= n; i += kLanes) {
-            const __m128i v = Load(in + i);
-            if (!AllBytes(v)) return std::nullopt;
-            // Text in one script is mostly ASCII and letters of one run:
-            // those decode by one masked addition, the few others through
-            // the table afterwards.
-            const __m128i inRun = _mm_and_si128(_mm_cmpgt_epi16(v, beforeRun), _mm_cmplt_epi16(v, afterRun));
-            const __m128i same = _mm_cmplt_epi16(v, asciiEnd);
-            Store(out + i, _mm_add_epi16(v, _mm_and_si128(inRun, runOffset)));
-            unsigned others = ~_mm_movemask_epi8(_mm_or_si128(inRun, same)) & 0xFFFF;  // two bits a unit
-            for (; others != 0; others &= others - 1, others &= others - 1) {
-                const size_t k = i + static_cast<size_t>(__builtin_ctz(others)) / 2;
-                out[k] = table.units[in[k]];
-            }
+    for (; i + kLanes <= n; i += kLanes) {
+        const __m128i v = Load(in + i);
+        if (!AllBytes(v)) return std::nullopt;
+        // Text in one script is mostly ASCII and letters of one run: those
+        // decode by one masked addition, the few others through the table
+        // afterwards.
+        const __m128i inRun = _mm_and_si128(_mm_cmpgt_epi16(v, beforeRun), _mm_cmplt_epi16(v, afterRun));
+        const __m128i same = _mm_cmplt_epi16(v, asciiEnd);
+        Store(out + i, _mm_add_epi16(v, _mm_and_si128(inRun, runOffset)));
+        unsigned others = ~_mm_movemask_epi8(_mm_or_si128(inRun, same)) & 0xFFFF;  // two bits a unit
+        for (; others != 0; others &= others - 1, others &= others - 1) {
+            const size_t k = i + static_cast<size_t>(__builtin_ctz(others)) / 2;
+            out[k] = table.units[in[k]];
         }
-        for (; i < n; ++i) {
-            if (in[i] > 0xFF) return std::nullopt;
-            out[i] = table.units[in[i]];
-        }
-        return n;
-    });
-}
-
-namespace {
-
-// Eight units (and the one after) that hold only ASCII and whole two-byte
-// sequences (Cyrillic, Greek, ...) decoded at once: every lane is decoded as
-// if it began a character, then the lanes that continue one are dropped as
-// they are stored. False, with nothing done, for anything else.
-bool DecodeOneAndTwoByteSequences(const char16_t*& p, char16_t*& out)
-{
-    const __m128i v = Load(p), next = Load(p + 1);
-    auto inRange = [](__m128i x, short low, short high) {
-        return _mm_and_si128(_mm_cmpgt_epi16(x, _mm_set1_epi16(low - 1)), _mm_cmplt_epi16(x, _mm_set1_epi16(high + 1)));
-    };
-    // Compared without a sign: units from U+8000 up are not ASCII.
-    const __m128i ascii = _mm_cmpeq_epi16(_mm_andnot_si128(_mm_set1_epi16(0x7F), v), _mm_setzero_si128());
-    const __m128i lead = inRange(v, 0xC2, 0xDF);
-    const __m128i continuation = inRange(v, 0x80, 0xBF);
-    const __m128i leadBefore = _mm_slli_si128(lead, 2);  // lane 0: no lead before it here
-    const __m128i continuationAfter = inRange(next, 0x80, 0xBF);
-    const __m128i wellFormed = _mm_or_si128(_mm_or_si128(ascii, _mm_and_si128(lead, continuationAfter)),
-                                            _mm_and_si128(continuation, leadBefore));
-    if (_mm_movemask_epi8(wellFormed) != 0xFFFF) return false;
-
-    const __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x1F)), 6),
-                                       _mm_and_si128(next, _mm_set1_epi16(0x3F)));
-    const __m128i decoded = _mm_or_si128(_mm_and_si128(ascii, v), _mm_and_si128(lead, pairs));
-    const unsigned kept = ~_mm_movemask_epi8(continuation);
-    alignas(16) char16_t lanes[kLanes];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), decoded);
-    for (size_t k = 0; k < kLanes; ++k) {
-        *out = lanes[k];
-        out += kept >> (2 * k) & 1;
     }
-    // A lead in the last lane took the unit after the eight.
-    p += kLanes + (_mm_movemask_epi8(lead) >> 14 & 1);
-    return true;
+    for (; i < n; ++i) {
+        if (in[i] > 0xFF) return std::nullopt;
+        out[i] = table.units[in[i]];
+    }
+    return n;
 }
 
-}  // namespace
+std::optional<size_t> DecodeUtf8(std::u16string_view units, char16_t* out)
+{
+    const auto bulk = isa::Used() == isa::Level::Avx2    ? kernels::DecodeUtf8Avx2
+                      : isa::Used() == isa::Level::Ssse3 ? kernels::DecodeUtf8Ssse3
+                                                         : kernels::DecodeUtf8Sse2;
+    char16_t* const start = out;
+    const char16_t* p = units.data();
+    const char16_t* end = p + units.size();
+    for (;;) {
+        // ASCII and two-byte sequences in whole registers; anything else
+        // (longer sequences, the last few units) through the full rule.
+        if (end - p >= static_cast<ptrdiff_t>(kLanes)) bulk(p, end, out);
+        if (p == end) break;
+        const int taken = utf8::DecodeSequence(p, end, out);
+        if (taken == 0) {
+            // Not well-formed, unless a unit above U+00FF is the cause or
+            // comes later: then the text is genuine Unicode.
+            if (HasHighUnit({p, static_cast<size_t>(end - p)})) return std::nullopt;
+            return 0;
+        }
+        p += taken;
+    }
+    return static_cast<size_t>(out - start);
+}
 
 std::optional<std::u16string> DecodeUtf8(std::u16string_view units)
 {
-    bool genuine = false;
-    std::optional<std::u16string> decoded = Filled<std::u16string>(units.size(), [&](char16_t* out) -> std::optional<size_t> {
-        char16_t* const start = out;
-        const char16_t* p = units.data();
-        const char16_t* end = p + units.size();
-        while (p < end) {
-            if (end - p >= static_cast<ptrdiff_t>(kLanes) && AllAscii(Load(p))) {
-                Store(out, Load(p));  // ASCII bytes are their own characters
-                out += kLanes;
-                p += kLanes;
-                continue;
-            }
-            if (end - p > static_cast<ptrdiff_t>(kLanes) && DecodeOneAndTwoByteSequences(p, out)) continue;
-            const int taken = utf8::DecodeSequence(p, end, out);
-            if (taken == 0) {
-                // Not well-formed, unless a unit above U+00FF is the cause or
-                // comes later: then the text is genuine Unicode.
-                genuine = HasHighUnit({p, static_cast<size_t>(end - p)});
-                return std::nullopt;
-            }
-            p += taken;
-        }
-        return static_cast<size_t>(out - start);
-    });
-    if (genuine) return std::nullopt;
-    if (!decoded) return std::u16string();
-    return decoded;
+    return Filled<std::u16string>(units.size(), [&](char16_t* out) { return DecodeUtf8(units, out); });
 }
 
 std::optional<std::string> Narrow(std::u16string_view units)
@@ -191,7 +172,7 @@ std::optional<std::string> Narrow(std::u16string_view units)
     return Filled<std::string>(units.size(), [&](char* out) -> std::optional<size_t> {
         const char16_t* in = units.data();
         const size_t n = units.size();
-        size_t i = 0;
+        size_t i = isa::Used() == isa::Level::Avx2 ? kernels::NarrowAvx2(in, n, out) : 0;
         for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
             const __m128i low = Load(in + i), high = Load(in + i + kLanes);
             if (!AllBytes(_mm_or_si128(low, high))) return std::nullopt;

@@ -1,7 +1,8 @@
 #pragma once
 // The single passes behind CorrectText. Each decodes widened bytes straight
 // from the units and gives nothing when it meets a unit above U+00FF: the
-// text is then genuine Unicode.
+// text is then genuine Unicode. Each picks the widest instruction set the
+// processor has (isa.h).
 
 #include <cstdint>
 #include <optional>
@@ -19,18 +20,26 @@ struct CodeTable {
     uint16_t runFirst, runLast, runOffset;
 };
 
-// The table of a single-byte code page, looked up now; nothing for a
-// multi-byte code page or a number the platform does not know.
-std::optional<CodeTable> SingleByteTable(int32_t number);
+// The table of a single-byte code page, once built, is kept for the life of
+// the program (safe from any thread). KeptTable finds it with no look-up of
+// the platform's (null when none is kept); KeepTable builds it for a code
+// page that codepage::WidthOf calls single-byte (null should the platform
+// not decode its bytes one to one).
+const CodeTable* KeptTable(int32_t number);
+const CodeTable* KeepTable(int32_t number);
 
 bool HasHighUnit(std::u16string_view units);
 // Genuine Unicode text has characters above U+00FF all through it: looking
 // at both ends first finds them before anything is decoded.
 bool HasHighUnitNearEnds(std::u16string_view units);
 
-std::optional<std::u16string> DecodeWithTable(std::u16string_view units, const CodeTable& table);
-// Strict UTF-8; empty text when the bytes are not well-formed.
+// These write into `out`, room for units.size() units, and return the
+// number of units written.
+std::optional<size_t> DecodeWithTable(std::u16string_view units, const CodeTable& table, char16_t* out);
+// Strict UTF-8; no units when the bytes are not well-formed.
+std::optional<size_t> DecodeUtf8(std::u16string_view units, char16_t* out);
 std::optional<std::u16string> DecodeUtf8(std::u16string_view units);
+
 // The low byte of every unit: Bytes_A.
 std::optional<std::string> Narrow(std::u16string_view units);
 

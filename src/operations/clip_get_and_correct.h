@@ -13,11 +13,14 @@ enum class ClipOutcome {
 };
 
 struct ClipCorrection {
-    std::u16string Result;  // the repaired text; empty unless Corrected
+    std::u16string Result;  // the repaired text; empty unless Corrected and asked for
     bool Unicode = false;   // the text was genuine Unicode; meaningful only when a text was read
     ClipOutcome outcome = ClipOutcome::NoText;
+    size_t length = 0;  // units of the repaired text, asked for or not
 };
 
 // Errors travel as Error: "Cannot open clipboard: ...", "Invalid code page",
 // "Out of system resources".
-ClipCorrection ClipGetAndCorrect(int32_t USER_ANSI, bool SetClip);
+// KeepResult false leaves Result empty: the hotkey tells only what happened,
+// and the repaired text then exists once, in the block on the clipboard.
+ClipCorrection ClipGetAndCorrect(int32_t USER_ANSI, bool SetClip, bool KeepResult = true);

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "winlib/clipboard.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -27,10 +28,17 @@ std::optional<Before>& LastWrite()
 
 void ReplaceClipText(std::u16string original, std::u16string_view text)
 {
+    ClipboardTextBlock block(text.size());
+    std::copy(text.begin(), text.end(), block.Units());
+    ReplaceClipText(std::move(original), std::move(block).Finish(text.size()));
+}
+
+void ReplaceClipText(std::u16string original, ScopedGlobal text)
+{
     constexpr UINT kTextFormats[] = {CF_UNICODETEXT, CF_TEXT, CF_OEMTEXT};
     SavedFormats formats = Clipboard().SaveFormats(kTextFormats, kMostSavedBytes);
     try {
-        Clipboard().SetAsText(text);
+        Clipboard().SetTextBlock(std::move(text));
     } catch (const Error&) {
         if (!Clipboard().HasFormat(CF_UNICODETEXT)) {
             try {
@@ -43,6 +51,16 @@ void ReplaceClipText(std::u16string original, std::u16string_view text)
         throw;
     }
     LastWrite() = Before{std::move(original), std::move(formats)};
+}
+
+std::u16string CopyForUndo(std::u16string_view text)
+{
+    std::u16string copy;
+    if (LastWrite()) copy = std::move(LastWrite()->text);
+    LastWrite().reset();
+    if (copy.capacity() / 2 > text.size()) copy = std::u16string();  // not to hold far more than the text
+    copy.assign(text);
+    return copy;
 }
 
 bool CanUndoClipWrite()

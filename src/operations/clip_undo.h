@@ -3,6 +3,8 @@
 // back. What the clipboard held before the write (its text, and its other
 // formats within a bound) is kept until the next write.
 
+#include "winlib/scoped.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,16 @@
 // text goes back before the error goes on, so that the user never loses
 // what was copied.
 void ReplaceClipText(std::u16string original, std::u16string_view text);
+// The same with the new text in a block made ready for the clipboard
+// (ClipboardTextBlock::Finish).
+void ReplaceClipText(std::u16string original, ScopedGlobal text);
+
+// A copy of the text about to be replaced, for ReplaceClipText, made in the
+// memory of the last write's copy where it is large enough: that memory is
+// already the program's, where a fresh block pays a page fault for every
+// page it touches. Call it only right before a write: the last write can no
+// longer be undone once it is called.
+std::u16string CopyForUndo(std::u16string_view text);
 
 // True while the clipboard still holds what the program last wrote.
 bool CanUndoClipWrite();

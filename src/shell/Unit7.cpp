@@ -126,7 +126,7 @@ std::wstring HotkeyBalloonText(const ClipCorrection& corrected, int32_t codePage
     if (corrected.outcome == ClipOutcome::Undecodable)
         return L"The clipboard text is not valid in code page " + std::to_wstring(codePage) +
                L"; it was left unchanged.";
-    if (corrected.Result.empty()) return L"Empty clipboard!";
+    if (corrected.length == 0) return L"Empty clipboard!";
     return std::wstring(L"You clipboard was corrected.\r\nEncoding was Enicode:") +
            (corrected.Unicode ? L"True" : L"False");
 }
@@ -326,7 +326,7 @@ void TForm7::WMHotkey(WPARAM HotKey)
     if (HotKey == kAutoHotkeyId && autoHotkey_.NewPress()) RepairAutomaticallyAndTell();
     if (HotKey != kHotkeyId || !hotkey_.NewPress()) return;
     const int32_t codePage = CodePage();
-    const ClipCorrection corrected = ClipGetAndCorrect(codePage, true);
+    const ClipCorrection corrected = ClipGetAndCorrect(codePage, true, false);
     TrayIcon1.BalloonTitle = L"Corrector works now!";
     TrayIcon1.BalloonHint = HotkeyBalloonText(corrected, codePage);
     TrayIcon1.ShowBalloonHint();

@@ -4,6 +4,7 @@
 #include "wintext.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -33,14 +34,13 @@ bool SavesAsBlock(UINT format, bool hasDib)
     return false;
 }
 
-ScopedGlobal BlockOf(const void* data, size_t bytes, size_t terminatingZeros = 0)
+ScopedGlobal BlockOf(const void* data, size_t bytes)
 {
-    ScopedGlobal block(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes + terminatingZeros));
+    ScopedGlobal block(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes));
     if (!block) return block;
     GlobalLockGuard lock(block.get());
     if (!lock) return {};
     std::memcpy(lock.get(), data, bytes);
-    std::memset(static_cast<char*>(lock.get()) + bytes, 0, terminatingZeros);
     return block;
 }
 }  // namespace
@@ -102,12 +102,61 @@ void TClipboard::Adding()
 
 HANDLE TClipboard::SetClipboardDataHandle(UINT format, HANDLE data) { return SetClipboardData(format, data); }
 
+ClipboardTextBlock::ClipboardTextBlock(size_t units)
+{
+    if (units >= SIZE_MAX / sizeof(char16_t)) throw Error("Out of system resources");
+    block_.reset(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, (units + 1) * sizeof(char16_t)));
+    units_ = block_ ? static_cast<char16_t*>(GlobalLock(block_.get())) : nullptr;
+    if (!units_) throw Error("Out of system resources");
+}
+
+ClipboardTextBlock::~ClipboardTextBlock()
+{
+    if (units_) GlobalUnlock(block_.get());
+}
+
+ClipboardTextBlock::ClipboardTextBlock(ClipboardTextBlock&& other) noexcept
+    : block_(std::move(other.block_)), units_(std::exchange(other.units_, nullptr))
+{
+}
+
+ClipboardTextBlock& ClipboardTextBlock::operator=(ClipboardTextBlock&& other) noexcept
+{
+    if (this != &other) {
+        if (units_) GlobalUnlock(block_.get());
+        block_ = std::move(other.block_);
+        units_ = std::exchange(other.units_, nullptr);
+    }
+    return *this;
+}
+
+ScopedGlobal ClipboardTextBlock::Finish(size_t length) &&
+{
+    units_[length] = u'\0';
+    GlobalUnlock(block_.get());
+    units_ = nullptr;
+    // Whatever follows the text would be carried to every reader.
+    const SIZE_T size = (length + 1) * sizeof(char16_t);
+    if (size < GlobalSize(block_.get())) {
+        if (HGLOBAL smaller = GlobalReAlloc(block_.get(), size, GMEM_MOVEABLE)) {
+            block_.release();
+            block_.reset(smaller);
+        }
+    }
+    return std::move(block_);
+}
+
 void TClipboard::SetAsText(std::u16string_view text)
 {
     // The block is filled before the clipboard is emptied, so that running
     // out of memory leaves the clipboard as it was.
-    ScopedGlobal block = BlockOf(text.data(), text.size() * sizeof(char16_t), sizeof(char16_t));
-    if (!block) throw Error("Out of system resources");
+    ClipboardTextBlock block(text.size());
+    std::copy(text.begin(), text.end(), block.Units());
+    SetTextBlock(std::move(block).Finish(text.size()));
+}
+
+void TClipboard::SetTextBlock(ScopedGlobal block)
+{
     ClipboardOpen open(*this);
     Adding();
     if (!SetClipboardDataHandle(CF_UNICODETEXT, block.get())) throw Error("Out of system resources");

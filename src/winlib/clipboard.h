@@ -17,6 +17,28 @@ struct SavedFormat {
 };
 using SavedFormats = std::vector<SavedFormat>;
 
+// A block for the clipboard's Unicode text, filled in place (a repair writes
+// straight into it) and then handed to the clipboard: the text is never
+// copied on its way there.
+class ClipboardTextBlock {
+public:
+    // Room for `units` units and the terminating NUL; throws
+    // Error("Out of system resources").
+    explicit ClipboardTextBlock(size_t units);
+    ~ClipboardTextBlock();
+    ClipboardTextBlock(ClipboardTextBlock&& other) noexcept;
+    ClipboardTextBlock& operator=(ClipboardTextBlock&& other) noexcept;
+
+    char16_t* Units() const { return units_; }
+    // The text is the first `length` units: they are terminated, the room
+    // after them given back, and the block made ready for the clipboard.
+    ScopedGlobal Finish(size_t length) &&;
+
+private:
+    ScopedGlobal block_;
+    char16_t* units_ = nullptr;  // while locked for filling
+};
+
 class TClipboard {
 public:
     TClipboard() = default;
@@ -30,6 +52,8 @@ public:
     HANDLE GetAsHandle(UINT format) const;
     // Replaces the clipboard's text; throws Error("Out of system resources").
     void SetAsText(std::u16string_view text);
+    // The same with a block of text made ready (ClipboardTextBlock::Finish).
+    void SetTextBlock(ScopedGlobal block);
 
     // While open: copies of the formats it holds in memory blocks (HTML,
     // RTF, images as DIB, files, the locale, registered formats) but those

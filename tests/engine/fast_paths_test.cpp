@@ -1,8 +1,10 @@
 // The fast paths of CorrectText against the plain rule, on random input
 // shaped like what they take apart: ASCII runs, runs of one script's
 // letters, UTF-8 sequences of every length, bytes of every value, and a
-// unit above U+00FF now and then.
+// unit above U+00FF now and then. Each runs on every instruction set the
+// machine has, the lower ones forced.
 #include "engine/correct_text.h"
+#include "engine/isa.h"
 #include "base/error.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +53,17 @@ std::u16string RandomUnits(std::mt19937& random)
     return units;
 }
 
-TEST(FastPaths, AgreeWithThePlainRuleOnRandomInput)
+class FastPaths : public testing::TestWithParam<isa::Level> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() > isa::Machine()) GTEST_SKIP() << "the processor lacks this instruction set";
+        isa::Limit(GetParam());
+    }
+    void TearDown() override { isa::Limit(isa::Level::Avx2); }
+};
+
+TEST_P(FastPaths, AgreeWithThePlainRuleOnRandomInput)
 {
     const int32_t codePages[] = {1251, 1252, 866, 20866, 28595, 28597, 864, 874, 1255, 1258, 65001,
                                  932,  950,  1200, 1201, 65000, 0,   12345, -7};
@@ -65,7 +77,7 @@ TEST(FastPaths, AgreeWithThePlainRuleOnRandomInput)
     }
 }
 
-TEST(FastPaths, AgreeOnLongTextsWhereTheHighUnitHidesInTheMiddle)
+TEST_P(FastPaths, AgreeOnLongTextsWhereTheHighUnitHidesInTheMiddle)
 {
     std::u16string units;
     for (int i = 0; i < 20000; ++i) units += u"\u00D0\u00BF\u00D1\u0080 \u00E8\u00E2"[i % 7];
@@ -80,5 +92,32 @@ TEST(FastPaths, AgreeOnLongTextsWhereTheHighUnitHidesInTheMiddle)
         }
     }
 }
+
+// UTF-8 of ASCII and two-byte letters goes by whole registers: a break in
+// it (a stray continuation, a lead without its continuation, a longer
+// sequence, a unit above U+00FF) is met at every lane of them.
+TEST_P(FastPaths, AgreeWhereUtf8LeavesOneAndTwoByteSequencesAtEveryLane)
+{
+    std::u16string units;
+    for (int i = 0; i < 12; ++i) units += u"\u00D0\u00BF\u00D1\u0080 ab\u00D0\u00B8";
+    for (const std::u16string breaking : {u"\u0080", u"\u00D0", u"\u00E2\u0082\u00AC", u"\u00C0\u0080", u"\u0416"}) {
+        for (size_t at = 0; at + breaking.size() <= units.size(); ++at) {
+            std::u16string text = units;
+            text.replace(at, breaking.size(), breaking);
+            for (int32_t codePage : {65001, 1251})
+                ASSERT_EQ(Outcome(text, codePage, CorrectText), Outcome(text, codePage, CorrectTextPlain))
+                    << at << " " << int(breaking[0]);
+        }
+    }
+}
+
+std::string LevelName(const testing::TestParamInfo<isa::Level>& info)
+{
+    const char* const names[] = {"Sse2", "Ssse3", "Avx2"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(InstructionSets, FastPaths,
+                         testing::Values(isa::Level::Sse2, isa::Level::Ssse3, isa::Level::Avx2), LevelName);
 
 }  // namespace

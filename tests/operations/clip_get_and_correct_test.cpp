@@ -108,6 +108,34 @@ TEST(ClipGetAndCorrect, SecondCallFindsTheRepairedTextGenuine)
     EXPECT_EQ(fixture::ReadText(), kRepaired);
 }
 
+// The hotkey asks for no copy of the result: the clipboard's block is the
+// only one, written in place, and holds the text and nothing after it.
+TEST(ClipGetAndCorrect, WithoutTheResultKeptTheClipboardHoldsTheRepairAlone)
+{
+    struct Case {
+        std::u16string widened, repaired;
+        int32_t codePage;
+    };
+    std::u16string utf8, repaired;
+    for (int i = 0; i < 20; ++i) {
+        utf8 += u"\u00D0\u00BF\u00D1\u0080\u00D0\u00B8\u00D0\u00B2\u00D0\u00B5\u00D1\u0082 ";
+        repaired += kRepaired + u" ";
+    }
+    for (const Case& c : {Case{kWidened, kRepaired, 1251}, Case{utf8, repaired, 65001}}) {
+        fixture::PutText(c.widened);
+        const Call call = ClipGetAndCorrect(c.codePage, true, false);
+        EXPECT_EQ(call.Result, u"");
+        EXPECT_EQ(call.length, c.repaired.size());
+        EXPECT_EQ(call.outcome, ClipOutcome::Corrected);
+        ClipboardOpen open(Clipboard());
+        const HANDLE block = GetClipboardData(CF_UNICODETEXT);
+        ASSERT_NE(block, nullptr);
+        GlobalLockGuard lock(block);
+        EXPECT_EQ(UnitsOfBlock(lock.get(), GlobalSize(block)), c.repaired);
+        EXPECT_LE(GlobalSize(block), (c.repaired.size() + 1) * 2 + 16) << "the room after the text is given back";
+    }
+}
+
 TEST(ClipGetAndCorrect, WithoutWriteBackContentAndOwnerStay)
 {
     fixture::PutTextAndHtml(kWidened, "<i>x</i>");

@@ -20,9 +20,9 @@ TEST(CodePageBox, ReadsASigned32BitNumberOr1251)
 
 TEST(HotkeyBalloon, TextsAsTheyStand)
 {
-    EXPECT_EQ(HotkeyBalloonText({u"x", false, ClipOutcome::Corrected}, 1251),
+    EXPECT_EQ(HotkeyBalloonText({u"", false, ClipOutcome::Corrected, 1}, 1251),
               L"You clipboard was corrected.\r\nEncoding was Enicode:False");
-    EXPECT_EQ(HotkeyBalloonText({u"x", true, ClipOutcome::Corrected}, 1251),
+    EXPECT_EQ(HotkeyBalloonText({u"", true, ClipOutcome::Corrected, 1}, 1251),
               L"You clipboard was corrected.\r\nEncoding was Enicode:True");
     EXPECT_EQ(HotkeyBalloonText({u"", false, ClipOutcome::Corrected}, 1251), L"Empty clipboard!");
     EXPECT_EQ(HotkeyBalloonText({u"", true, ClipOutcome::NoText}, 1251), L"Empty clipboard!");
