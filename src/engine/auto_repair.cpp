@@ -11,12 +11,14 @@ namespace {
 
 // How much of a long text is judged: a stretch from a little before its
 // first character above ASCII, then a little around the first place of each
-// other character above ASCII, so that every character the text holds is
-// judged (a misreading must hold for each of them).
+// other character above ASCII in the first kScanUnits, so that nearly every
+// character the text holds is judged. (The misreading taken must hold for
+// every character all the same: the whole text is undone by it.)
 constexpr size_t kSampleUnits = 512;
 constexpr size_t kLeadIn = 64;
 constexpr size_t kAround = 12;
 constexpr size_t kMostSampleUnits = 2 * kSampleUnits;
+constexpr size_t kScanUnits = 1 << 16;
 // Bits a character above which text does not look as people write it:
 // more than 99 % of real sentences cost less (eval/evaluate says).
 constexpr double kUnnatural = 12;
@@ -62,7 +64,8 @@ std::u16string SampleOf(std::u16string_view text)
     std::u16string sample(Around(text, first, kLeadIn, kSampleUnits - kLeadIn));
     std::vector<uint8_t> seen(0x10000);
     for (char16_t c : sample) seen[c] = true;
-    for (size_t at = first; at < text.size() && sample.size() < kMostSampleUnits; ++at) {
+    const size_t scanEnd = std::min(text.size(), first + kScanUnits);
+    for (size_t at = first; at < scanEnd && sample.size() < kMostSampleUnits; ++at) {
         if (!high(text[at]) || seen[text[at]]) continue;
         const std::u16string_view piece = Around(text, at, kAround, kAround);
         for (char16_t c : piece) seen[c] = true;
