@@ -17,7 +17,7 @@ namespace {
 constexpr size_t kSampleUnits = 512;
 constexpr size_t kLeadIn = 64;
 constexpr size_t kAround = 12;
-constexpr size_t kMostSampleUnits = 2 * kSampleUnits;
+constexpr size_t kMostSampleUnits = kSampleUnits + kSampleUnits / 2;
 constexpr size_t kScanUnits = 1 << 16;
 // Bits a character above which text does not look as people write it:
 // more than 99 % of real sentences cost less (eval/evaluate says).
