@@ -1,7 +1,6 @@
 #include "clip_auto_repair.h"
 
 #include "clip_text.h"
-#include "clip_undo.h"
 
 ClipAutoRepair ClipRepairAutomatically()
 {
@@ -9,11 +8,7 @@ ClipAutoRepair ClipRepairAutomatically()
     ClipText clipText;
     if (!clipText.Units()) return {};
     AutoRepair repair = RepairAutomatically(*clipText.Units());
-    if (repair.verdict == Verdict::Repaired) {
-        std::u16string original(*clipText.Units());
-        clipText.Release();
-        ReplaceClipText(std::move(original), repair.text);
-    }
+    if (repair.verdict == Verdict::Repaired) ReplaceClipText(clipText.ReleaseForReplace(), repair.text);
     return {true, repair.verdict, std::move(repair.layers)};
 }
 
@@ -32,8 +27,6 @@ ApplyOutcome ClipApplyRepair(const Layers& layers)
     if (!clipText.Units()) return ApplyOutcome::NoText;
     std::optional<std::u16string> repaired = UndoLayers(*clipText.Units(), layers);
     if (!repaired || *repaired == *clipText.Units()) return ApplyOutcome::DoesNotFit;
-    std::u16string original(*clipText.Units());
-    clipText.Release();
-    ReplaceClipText(std::move(original), *repaired);
+    ReplaceClipText(clipText.ReleaseForReplace(), *repaired);
     return ApplyOutcome::Applied;
 }

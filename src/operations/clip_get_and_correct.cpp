@@ -56,10 +56,7 @@ ClipCorrection ClipGetAndCorrect(int32_t USER_ANSI, bool SetClip, bool KeepResul
     // Text the repair leaves as it was is not written back: that would drop
     // every other format the clipboard holds (HTML, an image, the locale)
     // and give clipboard histories a second copy.
-    if (repair.Text() != units) {
-        std::u16string original = CopyForUndo(units);  // the block goes when the clipboard is emptied
-        clipText.Release();
-        ReplaceClipText(std::move(original), std::move(repair.block).Finish(repair.length));
-    }
+    if (repair.Text() != units)
+        ReplaceClipText(clipText.ReleaseForReplace(), std::move(repair.block).Finish(repair.length));
     return result;
 }

@@ -2,10 +2,12 @@
 // The Unicode text of the clipboard, which the caller holds open, read where
 // the clipboard keeps it: valid until the clipboard is written or closed.
 
+#include "clip_undo.h"
 #include "text_block.h"
 #include "winlib/clipboard.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 class ClipText {
@@ -24,6 +26,14 @@ public:
     }
     // Before the clipboard is written: its block then goes.
     void Release() { lock_.unlock(); }
+    // Right before the text is replaced: a copy of it for the undo
+    // (ReplaceClipText's original), and the block let go.
+    std::u16string ReleaseForReplace()
+    {
+        std::u16string original = CopyForUndo(units_);
+        Release();
+        return original;
+    }
 
 private:
     HANDLE block_;
