@@ -11,6 +11,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -125,16 +126,41 @@ TEST(ProgramFile, The32BitProgramIsLargeAddressAware)
     EXPECT_TRUE(program.FileHeader().Characteristics & IMAGE_FILE_LARGE_ADDRESS_AWARE);
 }
 
+// The program file's resources, read as data; let go when this goes.
+class ProgramResources {
+public:
+    ProgramResources()
+        : module_(LoadLibraryExW(std::wstring(programPath.begin(), programPath.end()).c_str(), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE))
+    {
+    }
+    ~ProgramResources()
+    {
+        if (module_) FreeLibrary(module_);
+    }
+    ProgramResources(const ProgramResources&) = delete;
+    ProgramResources& operator=(const ProgramResources&) = delete;
+
+    bool Loaded() const { return module_ != nullptr; }
+    // The bytes of a resource; none when the file has no such resource.
+    std::string_view Find(int id, int type) const
+    {
+        HRSRC resource = FindResourceW(module_, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(type));
+        if (!resource) return {};
+        return {static_cast<const char*>(LockResource(LoadResource(module_, resource))),
+                SizeofResource(module_, resource)};
+    }
+
+private:
+    HMODULE module_;
+};
+
 TEST(ProgramFile, ManifestNamesWindows7To11)
 {
-    const std::wstring path(programPath.begin(), programPath.end());
-    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(module, nullptr);
-    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
-    ASSERT_NE(resource, nullptr);
-    const std::string manifest(static_cast<const char*>(LockResource(LoadResource(module, resource))),
-                               SizeofResource(module, resource));
-    FreeLibrary(module);
+    const ProgramResources resources;
+    ASSERT_TRUE(resources.Loaded());
+    const std::string manifest(resources.Find(1, 24));  // RT_MANIFEST
+    ASSERT_FALSE(manifest.empty());
     for (const char* id : {"35138b9a-5d96-4fbd-8e2d-a2440225f93a", "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38",
                            "1f676c76-80e1-4239-95bb-83d0f6d0da78", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"})
         EXPECT_THAT(manifest, testing::HasSubstr(id));
@@ -146,12 +172,11 @@ TEST(ProgramFile, ManifestNamesWindows7To11)
 // 32-bit colour with alpha, and each the one Windows picks for its size.
 TEST(ProgramFile, IconHoldsEverySizeInFullColourWithAlpha)
 {
-    const std::wstring path(programPath.begin(), programPath.end());
-    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(module, nullptr);
-    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
-    ASSERT_NE(resource, nullptr);
-    auto* directory = static_cast<BYTE*>(LockResource(LoadResource(module, resource)));
+    const ProgramResources resources;
+    ASSERT_TRUE(resources.Loaded());
+    const std::string_view group = resources.Find(1, 14);  // RT_GROUP_ICON
+    ASSERT_FALSE(group.empty());
+    auto* directory = reinterpret_cast<BYTE*>(const_cast<char*>(group.data()));
     const int count = reinterpret_cast<const WORD*>(directory)[2];
     std::set<int> sizes;
     for (int i = 0; i < count; ++i) {
@@ -164,10 +189,10 @@ TEST(ProgramFile, IconHoldsEverySizeInFullColourWithAlpha)
     EXPECT_THAT(sizes, testing::ElementsAre(16, 20, 24, 32, 40, 48, 64, 256));
     for (int size : sizes) {
         const int id = LookupIconIdFromDirectoryEx(directory, TRUE, size, size, LR_DEFAULTCOLOR);
-        HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3));  // RT_ICON
-        ASSERT_NE(image, nullptr) << size;
-        auto* bits = static_cast<BYTE*>(LockResource(LoadResource(module, image)));
-        HICON icon = CreateIconFromResourceEx(bits, SizeofResource(module, image), TRUE, 0x00030000, size, size,
+        const std::string_view image = resources.Find(id, 3);  // RT_ICON
+        ASSERT_FALSE(image.empty()) << size;
+        auto* bits = reinterpret_cast<BYTE*>(const_cast<char*>(image.data()));
+        HICON icon = CreateIconFromResourceEx(bits, static_cast<DWORD>(image.size()), TRUE, 0x00030000, size, size,
                                               LR_DEFAULTCOLOR);
         ASSERT_NE(icon, nullptr) << size;
         ICONINFO info{};
@@ -179,7 +204,6 @@ TEST(ProgramFile, IconHoldsEverySizeInFullColourWithAlpha)
         DeleteObject(info.hbmMask);
         DestroyIcon(icon);
     }
-    FreeLibrary(module);
 }
 
 }  // namespace
