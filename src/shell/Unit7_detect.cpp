@@ -10,6 +10,8 @@
 namespace {
 
 constexpr wchar_t kBalloonTitle[] = L"Corrector works now!";
+constexpr wchar_t kLooksRight[] = L"Nothing to repair: the text looks right.";
+constexpr wchar_t kNoText[] = L"The clipboard holds no text.";
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
@@ -37,7 +39,7 @@ std::wstring VerdictText(const Ranking& ranking)
     case Verdict::Repaired:
         return L"Shift+Ctrl+F11 takes the first: " + Wide(Describe(ranking.candidates.front().layers)) + L".";
     case Verdict::LooksRight:
-        return L"Nothing to repair: the text looks right.";
+        return kLooksRight;
     case Verdict::NotSure:
         break;
     }
@@ -53,7 +55,7 @@ std::wstring AutoRepairText(const ClipAutoRepair& repair)
     case Verdict::Repaired:
         return L"Repaired: " + Wide(Describe(repair.layers)) + L".";
     case Verdict::LooksRight:
-        return L"Nothing to repair: the text looks right.";
+        return kLooksRight;
     case Verdict::NotSure:
         break;
     }
@@ -96,7 +98,7 @@ void TForm7::RefreshDetect()
     detectLayers_.clear();
     const std::optional<Ranking> ranking = ClipRankRepairs();
     if (!ranking) {
-        SetWindowTextW(Label2, L"The clipboard holds no text.");
+        SetWindowTextW(Label2, kNoText);
         return;
     }
     for (const Candidate& candidate : ranking->candidates) {
@@ -128,7 +130,7 @@ void TForm7::Button3Click()
                                 L". \"Undo last repair\" in the icon's menu takes it back.").c_str());
         break;
     case ApplyOutcome::NoText:
-        SetWindowTextW(Label2, L"The clipboard holds no text.");
+        SetWindowTextW(Label2, kNoText);
         break;
     case ApplyOutcome::DoesNotFit:
         SetWindowTextW(Label2, L"The clipboard's text has changed; press Refresh.");
