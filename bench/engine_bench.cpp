@@ -5,6 +5,7 @@
 // "ratio auto-<case> <RepairAutomatically median / CorrectText median>".
 #include "engine/auto_repair.h"
 #include "engine/correct_text.h"
+#include "engine/isa.h"
 #include "inputs.h"
 #include "obvious.h"
 
@@ -104,10 +105,21 @@ public:
     }
 };
 
+// BENCH_ISA=sse2|ssse3|avx2 measures the loops a lesser processor takes.
+void LimitInstructionSet()
+{
+    const char* const names[] = {"sse2", "ssse3", "avx2", "avx512"};
+    const char* wanted = std::getenv("BENCH_ISA");
+    for (int level = 0; wanted && level < 4; ++level)
+        if (std::strcmp(wanted, names[level]) == 0) isa::Limit(static_cast<isa::Level>(level));
+    std::printf("instruction set: %s\n", names[static_cast<int>(isa::Used())]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    LimitInstructionSet();
     std::vector<Case> cases = MakeCases();
     for (const Case& c : cases) {
         const double bytes = c.units.size() * 2.0;

@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const Outcome plain = Run(CorrectTextPlain, units, codePage);
     Outcome fast;
-    for (isa::Level level : {isa::Level::Sse2, isa::Level::Ssse3, isa::Level::Avx2}) {
+    for (isa::Level level : {isa::Level::Sse2, isa::Level::Ssse3, isa::Level::Avx2, isa::Level::Avx512}) {
         if (level > isa::Machine()) break;
         isa::Limit(level);
         fast = Run(CorrectText, units, codePage);

@@ -13,10 +13,20 @@ namespace fast::kernels {
 // Units in [0, returned) decoded through the table into out.
 size_t DecodeWithTableAvx2(const char16_t* in, size_t n, char16_t* out, const CodeTable& table);
 
-// UTF-8 of ASCII and two-byte sequences: p and out move past what was decoded.
-void DecodeUtf8Sse2(const char16_t*& p, const char16_t* end, char16_t*& out);
-void DecodeUtf8Ssse3(const char16_t*& p, const char16_t* end, char16_t*& out);
-void DecodeUtf8Avx2(const char16_t*& p, const char16_t* end, char16_t*& out);
+// Where a UTF-8 decode stands: the next unit to read, the next to write.
+// (Passed and returned by value, so that the loops keep both in registers.)
+struct Utf8Cursor {
+    const char16_t* in;
+    char16_t* out;
+};
+
+// UTF-8 of ASCII and two-byte sequences, decoded from `at` on: where it
+// stopped.
+Utf8Cursor DecodeUtf8Sse2(Utf8Cursor at, const char16_t* end);
+Utf8Cursor DecodeUtf8Ssse3(Utf8Cursor at, const char16_t* end);
+Utf8Cursor DecodeUtf8Avx2(Utf8Cursor at, const char16_t* end);
+// Also takes the last units of the text, however few.
+Utf8Cursor DecodeUtf8Avx512(Utf8Cursor at, const char16_t* end);
 
 // The low bytes of units in [0, returned) into out.
 size_t NarrowAvx2(const char16_t* in, size_t n, char* out);

@@ -66,6 +66,12 @@ __attribute__((target("avx2"))) inline __m256i DecodeAsciiOrLead(__m256i v, __m2
     return _mm256_blendv_epi8(pairs, v, _mm256_cmpgt_epi16(_mm256_set1_epi16(0x80), v));
 }
 
+// The lanes that lie in [from, from + count).
+__attribute__((target("avx512bw"))) inline uint32_t InRange512(__m512i v, short from, short count)
+{
+    return _mm512_cmplt_epu16_mask(_mm512_sub_epi16(v, _mm512_set1_epi16(from)), _mm512_set1_epi16(count));
+}
+
 }  // namespace
 
 __attribute__((target("avx2"))) size_t DecodeWithTableAvx2(const char16_t* in, size_t n, char16_t* out,
@@ -91,8 +97,9 @@ __attribute__((target("avx2"))) size_t DecodeWithTableAvx2(const char16_t* in, s
     return i;
 }
 
-void DecodeUtf8Sse2(const char16_t*& p, const char16_t* end, char16_t*& out)
+Utf8Cursor DecodeUtf8Sse2(Utf8Cursor at, const char16_t* end)
 {
+    auto [p, out] = at;
     while (end - p >= static_cast<ptrdiff_t>(kLanes)) {
         if (AllAscii(Load(p))) {
             Store(out, Load(p));  // ASCII bytes are their own characters
@@ -100,7 +107,7 @@ void DecodeUtf8Sse2(const char16_t*& p, const char16_t* end, char16_t*& out)
             continue;
         }
         Utf8Step step;
-        if (end - p == static_cast<ptrdiff_t>(kLanes) || !ClassifyOneAndTwoByteSequences(p, step)) return;
+        if (end - p == static_cast<ptrdiff_t>(kLanes) || !ClassifyOneAndTwoByteSequences(p, step)) break;
         alignas(16) char16_t lanes[kLanes];
         _mm_store_si128(reinterpret_cast<__m128i*>(lanes), step.decoded);
         const unsigned kept = ~_mm_movemask_epi8(step.continuation);
@@ -110,6 +117,7 @@ void DecodeUtf8Sse2(const char16_t*& p, const char16_t* end, char16_t*& out)
         }
         p += kLanes + step.leadInLastLane;
     }
+    return {p, out};
 }
 
 // Both take a whole register at each step, so that the next step's loads
@@ -117,8 +125,9 @@ void DecodeUtf8Sse2(const char16_t*& p, const char16_t* end, char16_t*& out)
 // the unit after the register, and that unit, first in the next, is dropped
 // there as a continuation of the lead carried over.
 
-__attribute__((target("ssse3"))) void DecodeUtf8Ssse3(const char16_t*& p, const char16_t* end, char16_t*& out)
+__attribute__((target("ssse3"))) Utf8Cursor DecodeUtf8Ssse3(Utf8Cursor at, const char16_t* end)
 {
+    auto [p, out] = at;
     __m128i leadCarried = _mm_setzero_si128();  // lane 7: the last step ended with a lead
     for (; end - p > static_cast<ptrdiff_t>(kLanes); p += kLanes) {
         const __m128i v = Load(p), next = Load(p + 1);
@@ -138,14 +147,15 @@ __attribute__((target("ssse3"))) void DecodeUtf8Ssse3(const char16_t*& p, const 
         leadCarried = lead;
     }
     p += _mm_movemask_epi8(leadCarried) >> 15 & 1;  // its continuation is decoded already
-    DecodeUtf8Sse2(p, end, out);
+    return DecodeUtf8Sse2({p, out}, end);
 }
 
 // Thirty-two units a step, classified as bytes: two registers of units
 // packed into one, whose lanes' sign bits and two comparisons give masks of
 // ASCII, leads and continuations, checked against one another as integers.
-__attribute__((target("avx2"))) void DecodeUtf8Avx2(const char16_t*& p, const char16_t* end, char16_t*& out)
+__attribute__((target("avx2"))) Utf8Cursor DecodeUtf8Avx2(Utf8Cursor at, const char16_t* end)
 {
+    auto [p, out] = at;
     constexpr ptrdiff_t kStep = 32;
     uint32_t leadCarried = 0;  // the last step ended with a lead
     for (; end - p > kStep; p += kStep) {
@@ -181,7 +191,59 @@ __attribute__((target("avx2"))) void DecodeUtf8Avx2(const char16_t*& p, const ch
         leadCarried = lead >> 31;
     }
     p += leadCarried;  // its continuation is decoded already
-    DecodeUtf8Ssse3(p, end, out);
+    return DecodeUtf8Ssse3({p, out}, end);
+}
+
+// Up to thirty-two units in one register (the lanes in `present`, the unit
+// after each in `nextPresent`), whose masks of ASCII, leads and
+// continuations come straight from comparisons; the continuations are
+// dropped by one compress. False, with nothing written, where the lanes are
+// not all ASCII and whole two-byte sequences.
+__attribute__((target("avx512bw,avx512vbmi2"))) inline bool DecodeUtf8Step512(const char16_t* p, uint32_t present,
+                                                                              uint32_t nextPresent,
+                                                                              uint32_t& leadCarried, char16_t*& out)
+{
+    const __m512i v = _mm512_maskz_loadu_epi16(present, p);
+    const __m512i next = _mm512_maskz_loadu_epi16(nextPresent, p + 1);
+    if (_mm512_test_epi16_mask(v, _mm512_set1_epi16(static_cast<short>(0xFF00)))) return false;
+    const uint32_t ascii = InRange512(v, 0, 0x80) & present;
+    const uint32_t continuation = InRange512(v, 0x80, 0x40);
+    const uint32_t lead = InRange512(v, 0xC2, 0x1E);
+    // Every lane is ASCII, a lead followed by a continuation, or a
+    // continuation after a lead.
+    if ((ascii | lead | continuation) != present || (lead & ~InRange512(next, 0x80, 0x40)) != 0 ||
+        continuation != ((lead << 1 | leadCarried) & present))
+        return false;
+    const __m512i pairs = _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(v, _mm512_set1_epi16(0x1F)), 6),
+                                          _mm512_and_si512(next, _mm512_set1_epi16(0x3F)));
+    const uint32_t kept = present & ~continuation;
+    const __m512i packed = _mm512_maskz_compress_epi16(kept, _mm512_mask_blend_epi16(lead, v, pairs));
+    const int count = __builtin_popcount(kept);
+    // Within the room: the output never runs ahead of the input.
+    if (present == ~0u)
+        _mm512_storeu_si512(out, packed);
+    else
+        _mm512_mask_storeu_epi16(out, (1u << count) - 1, packed);
+    out += count;
+    leadCarried = lead >> 31;
+    return true;
+}
+
+// Whole steps while there is a unit after them, then the last units of the
+// text, however few, loaded and stored under a mask of the lanes that exist.
+__attribute__((target("avx512bw,avx512vbmi2"))) Utf8Cursor DecodeUtf8Avx512(Utf8Cursor at, const char16_t* end)
+{
+    constexpr ptrdiff_t kStep = 32;
+    auto [p, out] = at;
+    uint32_t leadCarried = 0;  // the last step ended with a lead
+    for (; end - p > kStep; p += kStep)
+        if (!DecodeUtf8Step512(p, ~0u, ~0u, leadCarried, out)) break;
+    if (end - p <= kStep) {
+        const uint32_t present = end - p == kStep ? ~0u : (1u << (end - p)) - 1;
+        if (DecodeUtf8Step512(p, present, present >> 1, leadCarried, out)) return {end, out};
+    }
+    p += leadCarried;  // its continuation is decoded already
+    return DecodeUtf8Ssse3({p, out}, end);
 }
 
 __attribute__((target("avx2"))) size_t NarrowAvx2(const char16_t* in, size_t n, char* out)

@@ -91,7 +91,7 @@ bool HasHighUnit(std::u16string_view units)
 {
     const char16_t* p = units.data();
     const char16_t* end = p + units.size();
-    if (isa::Used() == isa::Level::Avx2) p += kernels::BytesPrefixAvx2(p, units.size());
+    if (isa::Used() >= isa::Level::Avx2) p += kernels::BytesPrefixAvx2(p, units.size());
     for (; end - p >= 4 * static_cast<ptrdiff_t>(kLanes); p += 4 * kLanes) {
         const __m128i any = _mm_or_si128(_mm_or_si128(Load(p), Load(p + 8)), _mm_or_si128(Load(p + 16), Load(p + 24)));
         if (!AllBytes(any)) return true;
@@ -110,7 +110,7 @@ std::optional<size_t> DecodeWithTable(std::u16string_view units, const CodeTable
 {
     const char16_t* in = units.data();
     const size_t n = units.size();
-    size_t i = isa::Used() == isa::Level::Avx2 ? kernels::DecodeWithTableAvx2(in, n, out, table) : 0;
+    size_t i = isa::Used() >= isa::Level::Avx2 ? kernels::DecodeWithTableAvx2(in, n, out, table) : 0;
     const __m128i beforeRun = _mm_set1_epi16(static_cast<short>(table.runFirst - 1));
     const __m128i afterRun = _mm_set1_epi16(static_cast<short>(table.runLast + 1));
     const __m128i runOffset = _mm_set1_epi16(static_cast<short>(table.runOffset));
@@ -139,27 +139,28 @@ std::optional<size_t> DecodeWithTable(std::u16string_view units, const CodeTable
 
 std::optional<size_t> DecodeUtf8(std::u16string_view units, char16_t* out)
 {
-    const auto bulk = isa::Used() == isa::Level::Avx2    ? kernels::DecodeUtf8Avx2
-                      : isa::Used() == isa::Level::Ssse3 ? kernels::DecodeUtf8Ssse3
-                                                         : kernels::DecodeUtf8Sse2;
-    char16_t* const start = out;
-    const char16_t* p = units.data();
-    const char16_t* end = p + units.size();
+    const isa::Level level = isa::Used();
+    const auto bulk = level == isa::Level::Avx512  ? kernels::DecodeUtf8Avx512
+                      : level == isa::Level::Avx2  ? kernels::DecodeUtf8Avx2
+                      : level == isa::Level::Ssse3 ? kernels::DecodeUtf8Ssse3
+                                                   : kernels::DecodeUtf8Sse2;
+    kernels::Utf8Cursor at{units.data(), out};
+    const char16_t* end = at.in + units.size();
     for (;;) {
         // ASCII and two-byte sequences in whole registers; anything else
         // (longer sequences, the last few units) through the full rule.
-        if (end - p >= static_cast<ptrdiff_t>(kLanes)) bulk(p, end, out);
-        if (p == end) break;
-        const int taken = utf8::DecodeSequence(p, end, out);
+        if (end - at.in >= static_cast<ptrdiff_t>(kLanes)) at = bulk(at, end);
+        if (at.in == end) break;
+        const int taken = utf8::DecodeSequence(at.in, end, at.out);
         if (taken == 0) {
             // Not well-formed, unless a unit above U+00FF is the cause or
             // comes later: then the text is genuine Unicode.
-            if (HasHighUnit({p, static_cast<size_t>(end - p)})) return std::nullopt;
+            if (HasHighUnit({at.in, static_cast<size_t>(end - at.in)})) return std::nullopt;
             return 0;
         }
-        p += taken;
+        at.in += taken;
     }
-    return static_cast<size_t>(out - start);
+    return static_cast<size_t>(at.out - out);
 }
 
 std::optional<std::u16string> DecodeUtf8(std::u16string_view units)
@@ -172,7 +173,7 @@ std::optional<std::string> Narrow(std::u16string_view units)
     return Filled<std::string>(units.size(), [&](char* out) -> std::optional<size_t> {
         const char16_t* in = units.data();
         const size_t n = units.size();
-        size_t i = isa::Used() == isa::Level::Avx2 ? kernels::NarrowAvx2(in, n, out) : 0;
+        size_t i = isa::Used() >= isa::Level::Avx2 ? kernels::NarrowAvx2(in, n, out) : 0;
         for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
             const __m128i low = Load(in + i), high = Load(in + i + kLanes);
             if (!AllBytes(_mm_or_si128(low, high))) return std::nullopt;

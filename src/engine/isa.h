@@ -5,7 +5,9 @@
 
 namespace isa {
 
-enum class Level { Sse2, Ssse3, Avx2 };
+// Avx512: AVX-512 with its byte and word instructions (BW) and compress
+// (VBMI2), as Ice Lake and Zen 4 have them.
+enum class Level { Sse2, Ssse3, Avx2, Avx512 };
 
 // The highest level this processor (and its system) runs.
 Level Machine();

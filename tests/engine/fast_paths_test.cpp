@@ -60,7 +60,7 @@ protected:
         if (GetParam() > isa::Machine()) GTEST_SKIP() << "the processor lacks this instruction set";
         isa::Limit(GetParam());
     }
-    void TearDown() override { isa::Limit(isa::Level::Avx2); }
+    void TearDown() override { isa::Limit(isa::Level::Avx512); }
 };
 
 TEST_P(FastPaths, AgreeWithThePlainRuleOnRandomInput)
@@ -111,13 +111,25 @@ TEST_P(FastPaths, AgreeWhereUtf8LeavesOneAndTwoByteSequencesAtEveryLane)
     }
 }
 
+// The text may end at any lane, in the middle of a sequence too.
+TEST_P(FastPaths, AgreeOnUtf8EndingAtEveryLane)
+{
+    std::u16string units;
+    for (int i = 0; i < 12; ++i) units += u"\u00D0\u00BF\u00D1\u0080 ab\u00D0\u00B8";
+    for (size_t length = 0; length <= units.size(); ++length) {
+        const std::u16string text = units.substr(0, length);
+        ASSERT_EQ(Outcome(text, 65001, CorrectText), Outcome(text, 65001, CorrectTextPlain)) << length;
+    }
+}
+
 std::string LevelName(const testing::TestParamInfo<isa::Level>& info)
 {
-    const char* const names[] = {"Sse2", "Ssse3", "Avx2"};
+    const char* const names[] = {"Sse2", "Ssse3", "Avx2", "Avx512"};
     return names[static_cast<int>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(InstructionSets, FastPaths,
-                         testing::Values(isa::Level::Sse2, isa::Level::Ssse3, isa::Level::Avx2), LevelName);
+                         testing::Values(isa::Level::Sse2, isa::Level::Ssse3, isa::Level::Avx2, isa::Level::Avx512),
+                         LevelName);
 
 }  // namespace
