@@ -112,7 +112,8 @@ Trial Try(const std::u16string& truth, const std::u16string& input, bool misread
             r.cost / static_cast<double>(std::max<size_t>(1, input.size()))};
     if (!r.candidates.empty()) {
         // A long text is judged by a part: what the best does to the whole.
-        t.best = UndoLayers(input, r.candidates[0].layers).value_or(u"(not this misreading throughout)");
+        const std::optional<AutoRepair> whole = UndoWhole(input, r);
+        t.best = whole ? whole->text : u"(not this misreading throughout)";
         t.gain = r.cost - r.candidates[0].cost;
         if (r.candidates.size() > 1) t.lead = r.candidates[1].cost - r.candidates[0].cost;
         t.bestIsRight = misread && t.best == truth;

@@ -9,12 +9,15 @@
 
 namespace {
 
-// How much of a long text is judged: a stretch from a little before its
-// first character above ASCII, then a little around the first place of each
-// other character above ASCII in the first kScanUnits, so that nearly every
-// character the text holds is judged. (The misreading taken must hold for
-// every character all the same: the whole text is undone by it.)
-constexpr size_t kSampleUnits = 512;
+// Texts up to kWholeUnits are judged whole. Of a longer one, a part: a
+// stretch from a little before its first character above ASCII, then a
+// little around the first place of each other character above ASCII in the
+// first kScanUnits, so that nearly every character the text holds is
+// judged. (The misreading taken must hold for every character all the
+// same: the whole text is undone by it.) Some seventy words tell a
+// language and its misreading apart as surely as more would.
+constexpr size_t kWholeUnits = 512;
+constexpr size_t kSampleUnits = 384;
 constexpr size_t kLeadIn = 64;
 constexpr size_t kAround = 12;
 constexpr size_t kMostSampleUnits = kSampleUnits + kSampleUnits / 2;
@@ -58,7 +61,7 @@ std::u16string_view Around(std::u16string_view text, size_t at, size_t before, s
 
 std::u16string SampleOf(std::u16string_view text)
 {
-    if (text.size() <= kSampleUnits) return std::u16string(text);
+    if (text.size() <= kWholeUnits) return std::u16string(text);
     auto high = [](char16_t c) { return c >= 0x80; };
     const size_t first = static_cast<size_t>(std::find_if(text.begin(), text.end(), high) - text.begin());
     std::u16string sample(Around(text, first, kLeadIn, kSampleUnits - kLeadIn));
@@ -207,9 +210,9 @@ Evidence EvidenceOf(std::u16string_view text)
 
 Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
 {
-    const std::u16string sample = SampleOf(whole);
-    const std::u16string_view text = sample;
     Ranking ranking;
+    ranking.judged = SampleOf(whole);
+    const std::u16string_view text = ranking.judged;
     ranking.cost = plausibility::ShippedModel().Cost(text);
     const Evidence evidence = EvidenceOf(text);
     ranking.candidates = OneLayer(text, {}, 0);
@@ -274,12 +277,37 @@ AutoRepair RepairAutomatically(std::u16string_view text)
 {
     const Ranking ranking = RankRepairs(text);
     if (ranking.verdict != Verdict::Repaired) return {ranking.verdict, {}, {}};
+    std::optional<AutoRepair> repair = UndoWhole(text, ranking);
+    if (!repair) return {Verdict::NotSure, {}, {}};
+    return std::move(*repair);
+}
+
+std::optional<AutoRepair> UndoWhole(std::u16string_view text, const Ranking& ranking)
+{
+    if (ranking.candidates.empty()) return std::nullopt;
     const Candidate& best = ranking.candidates.front();
-    // A long text was judged by a part: the whole must be the same misreading.
-    std::optional<std::u16string> repaired =
-        text.size() <= kSampleUnits ? best.text : UndoLayers(text, best.layers);
-    if (!repaired) return {Verdict::NotSure, {}, {}};
-    return {Verdict::Repaired, best.layers, std::move(*repaired)};
+    if (text == ranking.judged) return AutoRepair{Verdict::Repaired, best.layers, best.text};
+    if (std::optional<std::u16string> repaired = UndoLayers(text, best.layers))
+        return AutoRepair{Verdict::Repaired, best.layers, std::move(*repaired)};
+    // The part may lack the characters in which code pages read as differ
+    // (Latin-1 and Windows-1252 in the quotes and dashes of 1251 text): each
+    // layer read as another, where the part is repaired all the same.
+    std::vector<Layers> alike;
+    for (size_t i = 0; i < best.layers.size(); ++i) {
+        for (const int32_t readAs : ReadAsCodePages()) {
+            Layers layers = best.layers;
+            layers[i].readAs = readAs;
+            if (readAs != best.layers[i].readAs && readAs != layers[i].real &&
+                UndoLayers(ranking.judged, layers) == best.text)
+                alike.push_back(std::move(layers));
+        }
+    }
+    std::stable_sort(alike.begin(), alike.end(),
+                     [](const Layers& a, const Layers& b) { return PriorCost(a) < PriorCost(b); });
+    for (const Layers& layers : alike)
+        if (std::optional<std::u16string> repaired = UndoLayers(text, layers))
+            return AutoRepair{Verdict::Repaired, layers, std::move(*repaired)};
+    return std::nullopt;
 }
 
 std::optional<std::u16string> UndoLayers(std::u16string_view text, const Layers& layers)

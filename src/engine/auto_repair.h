@@ -6,6 +6,7 @@
 
 #include "misreading.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,12 +46,13 @@ extern const Judgement kJudgement;
 
 struct Ranking {
     Verdict verdict = Verdict::LooksRight;
+    std::u16string judged;  // the text, or the part of a long one that was looked at
     double cost = 0;  // of the text as it stands (of the part looked at)
     std::vector<Candidate> candidates;  // the most plausible first; when Repaired, the first is taken
 };
 
 // The candidate repairs of a text, and the verdict on them. A long text is
-// judged by a part of it: up to a few thousand characters around the ones
+// judged by a part of it: several hundred characters around the ones
 // that are not ASCII.
 Ranking RankRepairs(std::u16string_view text, const Judgement& judgement = kJudgement);
 
@@ -61,6 +63,12 @@ struct AutoRepair {
 };
 
 AutoRepair RepairAutomatically(std::u16string_view text);
+
+// The best candidate's misreadings undone in the whole text; for a long text
+// judged by a part, else the likeliest misreadings that give that part the
+// same repair (code pages that differ only in characters the part lacks).
+// Nothing when none holds throughout.
+std::optional<AutoRepair> UndoWhole(std::u16string_view text, const Ranking& ranking);
 
 // Whether a text's letters make words of some language at all (a repair
 // must: see auto_repair.cpp).

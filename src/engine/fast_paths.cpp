@@ -41,17 +41,7 @@ std::optional<CodeTable> BuildTable(int32_t number)
     for (int i = 0; i < 256; ++i) bytes[i] = static_cast<char>(i);
     const std::u16string decoded = codepage::Decode(number, {bytes, 256});
     if (decoded.size() != 256) return std::nullopt;
-    CodeTable table;
-    std::copy(decoded.begin(), decoded.end(), table.units);
-    table.asciiUnchanged = true;
-    for (char16_t i = 0; i < 0x80; ++i) table.asciiUnchanged &= table.units[i] == i;
-    table.runFirst = table.runLast = 0x80;
-    for (unsigned first = 0x80, last = 0x80; last < 0x100; first = ++last) {
-        while (last < 0xFF && table.units[last + 1] == table.units[last] + 1) ++last;
-        if (last - first > unsigned(table.runLast - table.runFirst)) table.runFirst = first, table.runLast = last;
-    }
-    table.runOffset = static_cast<uint16_t>(table.units[table.runFirst] - table.runFirst);
-    return table;
+    return TableOf(decoded.data());
 }
 
 struct KeptEntry {
@@ -65,6 +55,25 @@ struct KeptEntry {
 std::atomic<const KeptEntry*> lastUsed{nullptr};
 
 }  // namespace
+
+CodeTable TableOf(const char16_t* units, char16_t none)
+{
+    CodeTable table;
+    std::copy(units, units + 256, table.units);
+    table.asciiUnchanged = true;
+    for (char16_t i = 0; i < 0x80; ++i) table.asciiUnchanged &= table.units[i] == i;
+    table.runFirst = table.runLast = 0x80;
+    auto follows = [&](unsigned byte) {
+        return table.units[byte] == table.units[byte - 1] + 1 && table.units[byte] != none && table.units[byte - 1] != none;
+    };
+    for (unsigned first = 0x80, last = 0x80; last < 0x100; first = ++last) {
+        while (last < 0xFF && follows(last + 1)) ++last;
+        if (last - first > unsigned(table.runLast - table.runFirst)) table.runFirst = first, table.runLast = last;
+    }
+    if (table.units[table.runFirst] == none) table.runFirst = 1, table.runLast = 0;  // no run at all
+    table.runOffset = static_cast<uint16_t>(table.units[table.runFirst] - table.runFirst);
+    return table;
+}
 
 const CodeTable* KeptTable(int32_t number)
 {
@@ -135,6 +144,41 @@ std::optional<size_t> DecodeWithTable(std::u16string_view units, const CodeTable
         out[i] = table.units[in[i]];
     }
     return n;
+}
+
+std::optional<std::u16string> Translate(std::u16string_view units, const CodeTable& low, const char16_t* all,
+                                        char16_t none)
+{
+    return Filled<std::u16string>(units.size(), [&](char16_t* out) -> std::optional<size_t> {
+        const char16_t* in = units.data();
+        const size_t n = units.size();
+        const __m128i beforeRun = _mm_set1_epi16(static_cast<short>(low.runFirst - 1));
+        const __m128i afterRun = _mm_set1_epi16(static_cast<short>(low.runLast + 1));
+        const __m128i runOffset = _mm_set1_epi16(static_cast<short>(low.runOffset));
+        const __m128i asciiEnd = _mm_set1_epi16(low.asciiUnchanged ? 0x80 : 0);
+        char16_t missing = 0;  // all ones where a unit gave `none`
+        size_t i = 0;
+        for (; i + kLanes <= n; i += kLanes) {
+            // As DecodeWithTable; a unit above U+00FF (negative, or beyond
+            // the run) is one of the few looked up one by one.
+            const __m128i v = Load(in + i);
+            const __m128i inRun = _mm_and_si128(_mm_cmpgt_epi16(v, beforeRun), _mm_cmplt_epi16(v, afterRun));
+            const __m128i same = _mm_and_si128(_mm_cmplt_epi16(v, asciiEnd), _mm_cmpgt_epi16(v, _mm_set1_epi16(-1)));
+            Store(out + i, _mm_add_epi16(v, _mm_and_si128(inRun, runOffset)));
+            unsigned others = ~_mm_movemask_epi8(_mm_or_si128(inRun, same)) & 0xFFFF;  // two bits a unit
+            for (; others != 0; others &= others - 1, others &= others - 1) {
+                const size_t k = i + static_cast<size_t>(__builtin_ctz(others)) / 2;
+                out[k] = all[in[k]];
+                missing |= out[k] == none ? 0xFFFF : 0;
+            }
+        }
+        for (; i < n; ++i) {
+            out[i] = all[in[i]];
+            missing |= out[i] == none ? 0xFFFF : 0;
+        }
+        if (missing) return std::nullopt;
+        return n;
+    });
 }
 
 std::optional<size_t> DecodeUtf8(std::u16string_view units, char16_t* out)

@@ -79,9 +79,13 @@ const SingleByteCode& CodeOf(int32_t number)
 constexpr char16_t kNone = 0xFFFF;  // given by no code page here
 // Texts this long are undone through a table of their misreading's own,
 // made once and kept (128 KiB): the few misreadings that whole texts are
-// undone by, not the hundreds a text is tried with.
+// undone by, not the hundreds a text is tried with. Its first 256 entries,
+// where nearly all of a text's characters fall, go by whole registers.
 constexpr size_t kTableFrom = 4096;
-using Undoing = std::array<char16_t, 0x10000>;
+struct Undoing {
+    std::array<char16_t, 0x10000> all;
+    fast::CodeTable low;
+};
 
 const Undoing& UndoingOf(Misreading misreading)
 {
@@ -91,37 +95,44 @@ const Undoing& UndoingOf(Misreading misreading)
     auto& undoing = made[{misreading.readAs, misreading.real}];
     if (!undoing) {
         undoing = std::make_unique<Undoing>();
-        undoing->fill(kNone);
+        std::array<char16_t, 0x10000>& all = undoing->all;
+        all.fill(kNone);
         const SingleByteCode& from = CodeOf(misreading.readAs);
         const SingleByteCode* to = misreading.real == kUtf8 ? nullptr : &CodeOf(misreading.real);
         for (int byte = 0; byte < 256; ++byte) {
             const char16_t c = from.Char(static_cast<uint8_t>(byte));
             if (from.Byte(c) != byte) continue;
             if (!to)
-                (*undoing)[c] = static_cast<char16_t>(byte);
+                all[c] = static_cast<char16_t>(byte);
             else if (to->Defined(static_cast<uint8_t>(byte)))
-                (*undoing)[c] = to->Char(static_cast<uint8_t>(byte));
+                all[c] = to->Char(static_cast<uint8_t>(byte));
         }
+        undoing->low = fast::TableOf(all.data(), kNone);
     }
     return *undoing;
 }
 
-// Each character through the table; nothing when one has no entry.
 std::optional<std::u16string> Through(const Undoing& undoing, std::u16string_view text)
 {
-    std::u16string out;
-    bool whole = true;
-    out.resize_and_overwrite(text.size(), [&](char16_t* to, size_t) {
-        char16_t missing = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            to[i] = undoing[text[i]];
-            missing |= to[i] == kNone;
+    return fast::Translate(text, undoing.low, undoing.all.data(), kNone);
+}
+
+// The byte of each character as the unit of its value; nothing when the
+// code page gives a character from no byte.
+std::optional<std::u16string> BytesAsUnits(std::u16string_view text, const SingleByteCode& code)
+{
+    std::u16string units;
+    bool exact = true;
+    units.resize_and_overwrite(text.size(), [&](char16_t* out, size_t) {
+        for (size_t i = 0; i < text.size() && exact; ++i) {
+            const int byte = code.Byte(text[i]);
+            exact = byte >= 0;
+            out[i] = static_cast<char16_t>(byte);
         }
-        whole = !missing;
         return text.size();
     });
-    if (!whole) return std::nullopt;
-    return out;
+    if (!exact) return std::nullopt;
+    return units;
 }
 
 }  // namespace
@@ -167,25 +178,14 @@ std::optional<std::u16string> Unmisread(std::u16string_view text, Misreading mis
     const SingleByteCode& from = CodeOf(misreading.readAs);
     if (misreading.real == kUtf8) {
         // The bytes as units of their values, which the repair's own strict
-        // UTF-8 decodes at speed.
+        // UTF-8 decodes at speed. Latin-1 gives each byte as the unit of its
+        // value: its text is those units already.
         std::optional<std::u16string> widened;
-        if (byTable) {
-            widened = Through(UndoingOf(misreading), text);
-        } else {
-            widened.emplace();
-            bool exact = true;
-            widened->resize_and_overwrite(text.size(), [&](char16_t* out, size_t) {
-                for (size_t i = 0; i < text.size() && exact; ++i) {
-                    const int byte = from.Byte(text[i]);
-                    exact = byte >= 0;
-                    out[i] = static_cast<char16_t>(byte);
-                }
-                return text.size();
-            });
-            if (!exact) widened.reset();
+        if (misreading.readAs != kLatin1) {
+            widened = byTable ? Through(UndoingOf(misreading), text) : BytesAsUnits(text, from);
+            if (!widened) return std::nullopt;
         }
-        if (!widened) return std::nullopt;
-        std::optional<std::u16string> decoded = fast::DecodeUtf8(*widened);
+        std::optional<std::u16string> decoded = fast::DecodeUtf8(widened ? std::u16string_view(*widened) : text);
         if (!decoded || (decoded->empty() && !text.empty())) return std::nullopt;
         return decoded;
     }

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 // For messages: the text readable.
@@ -209,6 +211,22 @@ TEST(AutoRepair, LongTextThatHoldsOneCharacterNoMisreadingGivesIsNotRepaired)
     EXPECT_NE(RepairAutomatically(text).verdict, Verdict::Repaired);
 }
 
+// A long text is judged by a part; the characters in which the code pages
+// it may have been read as differ (1252's dash, where Latin-1 has none) may
+// all lie beyond it.
+TEST(AutoRepair, LongTextWhoseEndAloneTellsHowItWasReadIsRepaired)
+{
+    std::u16string sentence;
+    while (sentence.size() < 1000) sentence += u"Съешь же ещё этих мягких французских булок, да выпей чаю. ";
+    for (char16_t capital = u'А'; capital <= u'Я'; ++capital) (sentence += capital) += u"ронь, ";
+    sentence += u"вот и всё — конец.";
+    const std::u16string text = *Misread(sentence, {1252, 1251});
+    const AutoRepair repair = RepairAutomatically(text);
+    EXPECT_EQ(repair.verdict, Verdict::Repaired);
+    EXPECT_EQ(repair.text, sentence);
+    EXPECT_EQ(Describe(repair.layers), "Windows-1251 read as Windows-1252");
+}
+
 TEST(Misreading, UndoingIsExactOrNothing)
 {
     EXPECT_EQ(Unmisread(u"cafÃ©", kUtf8As1252), u"café");
@@ -234,6 +252,38 @@ TEST(Misreading, MisreadingAndUndoingGoRoundTrip)
                 // One character readAs does not give, at the very end.
                 EXPECT_EQ(Unmisread(*misread + u"\u4E2D", m), std::nullopt) << text.size() << " " << readAs;
             }
+        }
+    }
+}
+
+// A long text is undone through its misreading's own table, a short one a
+// character at a time: each gives what the other does, the characters no
+// byte gives (stand-ins, undefined bytes, characters above U+00FF) too,
+// wherever they stand.
+TEST(Misreading, LongTextsAreUndoneAsShortOnes)
+{
+    const char16_t pieces[] = {u'a', u'\u00EF', u'\u00F0', u'\u00E8', u'\u00D0', u'\u00BF', u'\u00C3', u'\u00A9', u'\u0098',
+                               u'\u0081', u'\u0090', u'\u20AC', u'\u0451', u'\u0416', u'\uE000', u'\uFFFD', u'\uFFFF'};
+    const Misreading misreadings[] = {{28591, 1251}, {28591, 65001}, {1252, 1251}, {1252, 65001},
+                                      {866, 1251},   {1251, 866},    {28591, 1253}, {10000, 1250}};
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1), length(1, 12);
+    for (int round = 0; round < 300; ++round) {
+        std::u16string part;
+        for (size_t i = length(random); i > 0; --i) part += pieces[piece(random)];
+        part += u' ';  // ends where a text may be cut
+        std::u16string repeated, amid;
+        while (repeated.size() < 5000) repeated += part;
+        amid = std::u16string(3000, u'x') + part + std::u16string(3000, u'x');
+        for (const Misreading m : misreadings) {
+            const std::optional<std::u16string> undone = Unmisread(part, m);
+            std::optional<std::u16string> expected;
+            if (undone)
+                for (expected.emplace(); expected->size() < repeated.size() * undone->size() / part.size();)
+                    *expected += *undone;
+            EXPECT_EQ(Unmisread(repeated, m), expected) << round << " " << m.readAs << " " << m.real;
+            if (undone) expected = std::u16string(3000, u'x') + *undone + std::u16string(3000, u'x');
+            EXPECT_EQ(Unmisread(amid, m), expected) << round << " " << m.readAs << " " << m.real;
         }
     }
 }

@@ -4,12 +4,14 @@
 // unit above U+00FF now and then. Each runs on every instruction set the
 // machine has, the lower ones forced.
 #include "engine/correct_text.h"
+#include "engine/fast_paths.h"
 #include "engine/isa.h"
 #include "base/error.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -119,6 +121,29 @@ TEST_P(FastPaths, AgreeOnUtf8EndingAtEveryLane)
     for (size_t length = 0; length <= units.size(); ++length) {
         const std::u16string text = units.substr(0, length);
         ASSERT_EQ(Outcome(text, 65001, CorrectText), Outcome(text, 65001, CorrectTextPlain)) << length;
+    }
+}
+
+// A table whose bytes above 0x7F give characters that never follow one
+// another (so no run of them is taken at once) or nothing at all.
+TEST(Translate, GivesNothingWhereAUnitHasNoCharacterAtAnyLane)
+{
+    constexpr char16_t kNone = 0xFFFF;
+    std::vector<char16_t> all(0x10000, kNone);
+    for (char16_t unit = 0; unit < 0x80; ++unit) all[unit] = unit;
+    for (char16_t unit = 0x81; unit < 0x100; ++unit) all[unit] = static_cast<char16_t>(0x4E00 + 2 * unit);
+    all[0x0416] = u'\u0416';
+    const fast::CodeTable low = fast::TableOf(all.data(), kNone);
+    const std::u16string text = u"ab\u0081\u00FF\u0416cd\u00C0 ef\u0090gh\u0416ijklmnop";
+    std::u16string expected;
+    for (char16_t unit : text) expected += all[unit];
+    EXPECT_EQ(fast::Translate(text, low, all.data(), kNone), expected);
+    for (char16_t missing : {char16_t(0x80), char16_t(0x100), char16_t(0x8000), char16_t(0xFFFF)}) {
+        for (size_t at = 0; at < text.size(); ++at) {
+            std::u16string broken = text;
+            broken[at] = missing;
+            EXPECT_EQ(fast::Translate(broken, low, all.data(), kNone), std::nullopt) << at << " " << int(missing);
+        }
     }
 }
 
