@@ -75,12 +75,13 @@ struct Trial {
     bool bestIsRight;
     double perCharacter;  // the cost of the text judged, a unit
     double bestPerCharacter = 0;  // the best candidate's letters' cost a letter
-    bool readsAsWords = true;     // the best candidate  // the best candidate gives the text back (misread), or there is none (as it was)
+    bool readsAsWords = true;     // the best candidate's letters make words
+    bool couldBeMisread = true;   // the text judged (CouldBeMisread)
 };
 
 bool Taken(const Trial& t, const Judgement& j)
 {
-    return t.gain >= j.gain[t.evidence] && t.lead >= j.lead[t.evidence] && t.readsAsWords;
+    return t.gain >= j.gain[t.evidence] && t.lead >= j.lead[t.evidence] && t.readsAsWords && t.couldBeMisread;
 }
 
 struct Tally {
@@ -119,6 +120,7 @@ Trial Try(const std::u16string& truth, const std::u16string& input, bool misread
         t.bestIsRight = misread && t.best == truth;
         t.bestPerCharacter = LettersPerLetter(r.candidates[0].text);
         t.readsAsWords = ReadsAsWords(r.candidates[0].text);
+        t.couldBeMisread = CouldBeMisread(r.judged);
     }
     return t;
 }

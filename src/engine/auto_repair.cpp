@@ -198,6 +198,31 @@ bool ReadsAsWords(std::u16string_view text)
     return model.LettersCost(text, language) <= kMostBitsALetter * static_cast<double>(std::max<size_t>(letters, 4));
 }
 
+// Punctuation and signs people write between words: Latin-1's (« » ° ×),
+// the general ones (… “ ” – •), currency, № and ™.
+bool WritersMark(char16_t c)
+{
+    return (c >= 0xA0 && c <= 0xBF) || c == 0xD7 || c == 0xF7 || (c >= 0x2010 && c <= 0x205E) ||
+           (c >= 0x20A0 && c <= 0x20CF) || c == 0x2116 || c == 0x2122;
+}
+
+// Misreadings put their characters into words and runs of them, and make
+// letters, box drawings and controls: a text whose characters beyond ASCII
+// are all writers' marks, each standing alone among ASCII that is not a
+// letter (an ellipsis between words, quotes around a number), reads as
+// people write it, whatever a repair would make of them. (An evaluation
+// found the only right texts the repair changed were such.)
+bool CouldBeMisread(std::u16string_view text)
+{
+    const plausibility::Model& model = plausibility::ShippedModel();
+    auto wordy = [&](size_t at) {
+        return at < text.size() && (text[at] >= 0x80 || plausibility::IsLetter(model.SymbolOf(text[at])));
+    };
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] >= 0x80 && (!WritersMark(text[i]) || (i > 0 && wordy(i - 1)) || wordy(i + 1))) return true;
+    return false;
+}
+
 const Judgement kJudgement = {{14, 4, 4, 4}, {20, 20, 14, 4}, 4};
 
 Evidence EvidenceOf(std::u16string_view text)
@@ -264,7 +289,7 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     // letters: a short Chinese sentence may cost more than most).
     const double perCharacter = text.empty() ? 0 : ranking.cost / static_cast<double>(text.size());
     const bool unnatural = perCharacter > (ranking.candidates.empty() ? kSurelyUnnatural : kUnnatural);
-    if (gain >= minGain && lead >= minLead && ReadsAsWords(ranking.candidates[0].text))
+    if (gain >= minGain && lead >= minLead && ReadsAsWords(ranking.candidates[0].text) && CouldBeMisread(text))
         ranking.verdict = Verdict::Repaired;
     else if (gain >= judgement.doubt || unnatural)
         ranking.verdict = Verdict::NotSure;

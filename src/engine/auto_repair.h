@@ -74,6 +74,11 @@ std::optional<AutoRepair> UndoWhole(std::u16string_view text, const Ranking& ran
 // must: see auto_repair.cpp).
 bool ReadsAsWords(std::u16string_view text);
 
+// Whether a text holds a character beyond ASCII that a misreading could
+// have made: anything but punctuation and signs that stand alone between
+// words (see auto_repair.cpp). A repair is taken only then.
+bool CouldBeMisread(std::u16string_view text);
+
 // Undoes misreadings, the last one first; nothing when the text is not them.
 std::optional<std::u16string> UndoLayers(std::u16string_view text, const Layers& layers);
 

@@ -119,6 +119,11 @@ const std::u16string kRight[] = {
     u"plain ASCII text",
     u"",
     u"\U0001F600 emoji",
+    // Punctuation standing alone between words, which Mac Roman would make
+    // of letters of 1252 (… of É, ” of Ó).
+    u"Bruk: x [VALG] \u2026 [NETTADRESSE] \u2026",
+    u"exec [-cl] [-a navn] [kommando [argument \u2026]] [videresending \u2026]",
+    u"Misslyckades att signalera pid \u201D0\u201D med \u201D0\u201D: x",
 };
 
 TEST(AutoRepair, LeavesRightTextAlone)
