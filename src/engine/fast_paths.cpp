@@ -115,26 +115,48 @@ bool HasHighUnitNearEnds(std::u16string_view units)
     return HasHighUnit(units.substr(0, kProbe)) || HasHighUnit(units.substr(units.size() - kProbe));
 }
 
+namespace {
+
+// Text in one script is mostly ASCII and letters of one run of a table: a
+// register of those decodes by one masked addition, the few others through
+// the table afterwards.
+class RunDecoder {
+public:
+    explicit RunDecoder(const CodeTable& table)
+        : beforeRun_(_mm_set1_epi16(static_cast<short>(table.runFirst - 1))),
+          afterRun_(_mm_set1_epi16(static_cast<short>(table.runLast + 1))),
+          runOffset_(_mm_set1_epi16(static_cast<short>(table.runOffset))),
+          asciiEnd_(_mm_set1_epi16(table.asciiUnchanged ? 0x80 : 0))
+    {
+    }
+
+    // Stores the eight units at `in` decoded so; returns the lanes left to
+    // look up (two bits a unit), units above U+00FF among them.
+    unsigned Decode(const char16_t* in, char16_t* out) const
+    {
+        const __m128i v = Load(in);
+        const __m128i inRun = _mm_and_si128(_mm_cmpgt_epi16(v, beforeRun_), _mm_cmplt_epi16(v, afterRun_));
+        // Compared with a sign: units from U+8000 up are not ASCII.
+        const __m128i same = _mm_and_si128(_mm_cmplt_epi16(v, asciiEnd_), _mm_cmpgt_epi16(v, _mm_set1_epi16(-1)));
+        Store(out, _mm_add_epi16(v, _mm_and_si128(inRun, runOffset_)));
+        return ~_mm_movemask_epi8(_mm_or_si128(inRun, same)) & 0xFFFF;
+    }
+
+private:
+    __m128i beforeRun_, afterRun_, runOffset_, asciiEnd_;
+};
+
+}  // namespace
+
 std::optional<size_t> DecodeWithTable(std::u16string_view units, const CodeTable& table, char16_t* out)
 {
     const char16_t* in = units.data();
     const size_t n = units.size();
     size_t i = isa::Used() >= isa::Level::Avx2 ? kernels::DecodeWithTableAvx2(in, n, out, table) : 0;
-    const __m128i beforeRun = _mm_set1_epi16(static_cast<short>(table.runFirst - 1));
-    const __m128i afterRun = _mm_set1_epi16(static_cast<short>(table.runLast + 1));
-    const __m128i runOffset = _mm_set1_epi16(static_cast<short>(table.runOffset));
-    const __m128i asciiEnd = _mm_set1_epi16(table.asciiUnchanged ? 0x80 : 0);
+    const RunDecoder decoder(table);
     for (; i + kLanes <= n; i += kLanes) {
-        const __m128i v = Load(in + i);
-        if (!AllBytes(v)) return std::nullopt;
-        // Text in one script is mostly ASCII and letters of one run: those
-        // decode by one masked addition, the few others through the table
-        // afterwards.
-        const __m128i inRun = _mm_and_si128(_mm_cmpgt_epi16(v, beforeRun), _mm_cmplt_epi16(v, afterRun));
-        const __m128i same = _mm_cmplt_epi16(v, asciiEnd);
-        Store(out + i, _mm_add_epi16(v, _mm_and_si128(inRun, runOffset)));
-        unsigned others = ~_mm_movemask_epi8(_mm_or_si128(inRun, same)) & 0xFFFF;  // two bits a unit
-        for (; others != 0; others &= others - 1, others &= others - 1) {
+        if (!AllBytes(Load(in + i))) return std::nullopt;
+        for (unsigned others = decoder.Decode(in + i, out + i); others != 0; others &= others - 1, others &= others - 1) {
             const size_t k = i + static_cast<size_t>(__builtin_ctz(others)) / 2;
             out[k] = table.units[in[k]];
         }
@@ -152,29 +174,19 @@ std::optional<std::u16string> Translate(std::u16string_view units, const CodeTab
     return Filled<std::u16string>(units.size(), [&](char16_t* out) -> std::optional<size_t> {
         const char16_t* in = units.data();
         const size_t n = units.size();
-        const __m128i beforeRun = _mm_set1_epi16(static_cast<short>(low.runFirst - 1));
-        const __m128i afterRun = _mm_set1_epi16(static_cast<short>(low.runLast + 1));
-        const __m128i runOffset = _mm_set1_epi16(static_cast<short>(low.runOffset));
-        const __m128i asciiEnd = _mm_set1_epi16(low.asciiUnchanged ? 0x80 : 0);
-        char16_t missing = 0;  // all ones where a unit gave `none`
+        const RunDecoder decoder(low);
+        bool missing = false;
         size_t i = 0;
         for (; i + kLanes <= n; i += kLanes) {
-            // As DecodeWithTable; a unit above U+00FF (negative, or beyond
-            // the run) is one of the few looked up one by one.
-            const __m128i v = Load(in + i);
-            const __m128i inRun = _mm_and_si128(_mm_cmpgt_epi16(v, beforeRun), _mm_cmplt_epi16(v, afterRun));
-            const __m128i same = _mm_and_si128(_mm_cmplt_epi16(v, asciiEnd), _mm_cmpgt_epi16(v, _mm_set1_epi16(-1)));
-            Store(out + i, _mm_add_epi16(v, _mm_and_si128(inRun, runOffset)));
-            unsigned others = ~_mm_movemask_epi8(_mm_or_si128(inRun, same)) & 0xFFFF;  // two bits a unit
-            for (; others != 0; others &= others - 1, others &= others - 1) {
+            for (unsigned others = decoder.Decode(in + i, out + i); others != 0; others &= others - 1, others &= others - 1) {
                 const size_t k = i + static_cast<size_t>(__builtin_ctz(others)) / 2;
                 out[k] = all[in[k]];
-                missing |= out[k] == none ? 0xFFFF : 0;
+                missing |= out[k] == none;
             }
         }
         for (; i < n; ++i) {
             out[i] = all[in[i]];
-            missing |= out[i] == none ? 0xFFFF : 0;
+            missing |= out[i] == none;
         }
         if (missing) return std::nullopt;
         return n;
