@@ -112,6 +112,7 @@ const Undoing& UndoingOf(Misreading misreading)
     return *undoing;
 }
 
+// Each character through the table; nothing when one has no entry.
 std::optional<std::u16string> Through(const Undoing& undoing, std::u16string_view text)
 {
     return fast::Translate(text, undoing.low, undoing.all.data(), kNone);
