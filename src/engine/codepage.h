@@ -9,17 +9,14 @@
 
 namespace codepage {
 
-// True when the platform has a code page of this number.
-bool Exists(int32_t number);
-
-// True when every byte is one character on its own, whatever stands
-// around it, so that a table of 256 characters decodes like the platform.
-bool IsSingleByte(int32_t number);
-
+// None when the platform has no code page of this number; SingleByte when
+// every byte is one character on its own, whatever stands around it, so
+// that a table of 256 characters decodes like the platform.
 enum class Width { None, SingleByte, MultiByte };
-// Exists and IsSingleByte in one look-up: None when the platform has no
-// code page of this number.
 Width WidthOf(int32_t number);
+
+inline bool Exists(int32_t number) { return WidthOf(number) != Width::None; }
+inline bool IsSingleByte(int32_t number) { return WidthOf(number) == Width::SingleByte; }
 
 // The machine's ANSI code page, as a Windows code-page number.
 int32_t AnsiCodePage();

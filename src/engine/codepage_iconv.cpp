@@ -208,14 +208,6 @@ std::u16string DecodeUtf7(std::string_view bytes)
 
 }  // namespace
 
-bool Exists(int32_t number) { return Find(number) != nullptr; }
-
-bool IsSingleByte(int32_t number)
-{
-    const Entry* entry = Find(number);
-    return entry && entry->kind == Kind::SingleByte;
-}
-
 Width WidthOf(int32_t number)
 {
     const Entry* entry = Find(number);

@@ -9,18 +9,6 @@
 
 namespace codepage {
 
-bool Exists(int32_t number)
-{
-    CPINFO info;
-    return GetCPInfo(static_cast<UINT>(number), &info) != 0;
-}
-
-bool IsSingleByte(int32_t number)
-{
-    CPINFO info;
-    return GetCPInfo(static_cast<UINT>(number), &info) && info.MaxCharSize == 1;
-}
-
 Width WidthOf(int32_t number)
 {
     CPINFO info;
