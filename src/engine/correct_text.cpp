@@ -30,13 +30,22 @@ Way WayOf(int32_t USER_ANSI)
 }
 
 // UTF-8 and single-byte code pages decode in one pass straight from the
-// units into out; nothing when a unit above U+00FF turns up.
+// units into out.
 bool DecodesInOnePass(const Way& way) { return way.number == 65001 || way.table; }
 
-std::optional<size_t> DecodeInOnePass(std::u16string_view units, const Way& way, char16_t* out)
+size_t CopyInto(std::u16string_view units, char16_t* out)
 {
-    if (way.table) return fast::DecodeWithTable(units, *way.table, out);
-    return fast::DecodeUtf8(units, out);
+    return static_cast<size_t>(std::copy(units.begin(), units.end(), out) - out);
+}
+
+// Genuine Unicode is copied over what was decoded before the unit above
+// U+00FF turned up.
+CorrectionLength DecodeInOnePass(std::u16string_view units, const Way& way, char16_t* out)
+{
+    const std::optional<size_t> length =
+        way.table ? fast::DecodeWithTable(units, *way.table, out) : fast::DecodeUtf8(units, out);
+    if (length) return {*length, false};
+    return {CopyInto(units, out), true};
 }
 
 // Two-byte code pages, UTF-7, UTF-16 and numbers that name no code page:
@@ -51,11 +60,6 @@ std::optional<std::u16string> DecodeNarrowed(std::u16string_view units, const Wa
     return codepage::Decode(way.number, *Bytes_A);
 }
 
-size_t CopyInto(std::u16string_view units, char16_t* out)
-{
-    return static_cast<size_t>(std::copy(units.begin(), units.end(), out) - out);
-}
-
 }  // namespace
 
 // One unit above U+00FF cannot be a widened byte: the whole text is genuine
@@ -66,12 +70,7 @@ std::optional<CorrectionLength> CorrectTextInto(std::u16string_view units, int32
 {
     if (fast::HasHighUnitNearEnds(units)) return CorrectionLength{CopyInto(units, out), true};
     const Way way = WayOf(USER_ANSI);
-    if (DecodesInOnePass(way)) {
-        // Genuine Unicode is copied over what was decoded before the unit
-        // above U+00FF turned up.
-        if (const std::optional<size_t> length = DecodeInOnePass(units, way, out)) return CorrectionLength{*length, false};
-        return CorrectionLength{CopyInto(units, out), true};
-    }
+    if (DecodesInOnePass(way)) return DecodeInOnePass(units, way, out);
     const std::optional<std::u16string> text = DecodeNarrowed(units, way);
     if (!text) return CorrectionLength{CopyInto(units, out), true};
     if (text->size() > units.size()) return std::nullopt;
@@ -89,10 +88,9 @@ Correction CorrectText(std::u16string_view units, int32_t USER_ANSI)
     }
     Correction correction;
     correction.text.resize_and_overwrite(units.size(), [&](char16_t* out, size_t) {
-        const std::optional<size_t> length = DecodeInOnePass(units, way, out);
-        correction.unicode = !length;
-        // The room is used again for the copy of genuine Unicode.
-        return length ? *length : CopyInto(units, out);
+        const CorrectionLength decoded = DecodeInOnePass(units, way, out);
+        correction.unicode = decoded.unicode;
+        return decoded.length;
     });
     return correction;
 }
