@@ -56,7 +56,7 @@ std::atomic<const KeptEntry*> lastUsed{nullptr};
 
 }  // namespace
 
-CodeTable TableOf(const char16_t* units, char16_t none)
+CodeTable TableOf(const char16_t* units)
 {
     CodeTable table;
     std::copy(units, units + 256, table.units);
@@ -64,13 +64,14 @@ CodeTable TableOf(const char16_t* units, char16_t none)
     for (char16_t i = 0; i < 0x80; ++i) table.asciiUnchanged &= table.units[i] == i;
     table.runFirst = table.runLast = 0x80;
     auto follows = [&](unsigned byte) {
-        return table.units[byte] == table.units[byte - 1] + 1 && table.units[byte] != none && table.units[byte - 1] != none;
+        return table.units[byte] == table.units[byte - 1] + 1 && table.units[byte] != kNoCharacter &&
+               table.units[byte - 1] != kNoCharacter;
     };
     for (unsigned first = 0x80, last = 0x80; last < 0x100; first = ++last) {
         while (last < 0xFF && follows(last + 1)) ++last;
         if (last - first > unsigned(table.runLast - table.runFirst)) table.runFirst = first, table.runLast = last;
     }
-    if (table.units[table.runFirst] == none) table.runFirst = 1, table.runLast = 0;  // no run at all
+    if (table.units[table.runFirst] == kNoCharacter) table.runFirst = 1, table.runLast = 0;  // no run at all
     table.runOffset = static_cast<uint16_t>(table.units[table.runFirst] - table.runFirst);
     return table;
 }
@@ -130,16 +131,24 @@ public:
     {
     }
 
-    // Stores the eight units at `in` decoded so; returns the lanes left to
-    // look up (two bits a unit), units above U+00FF among them.
-    unsigned Decode(const char16_t* in, char16_t* out) const
+    // Decodes the eight units at `in` into out, the others (units above
+    // U+00FF among them) through `table`, which holds a character for each
+    // of them: true when one of those gave kNoCharacter.
+    bool Decode(const char16_t* in, char16_t* out, const char16_t* table) const
     {
         const __m128i v = Load(in);
         const __m128i inRun = _mm_and_si128(_mm_cmpgt_epi16(v, beforeRun_), _mm_cmplt_epi16(v, afterRun_));
         // Compared with a sign: units from U+8000 up are not ASCII.
         const __m128i same = _mm_and_si128(_mm_cmplt_epi16(v, asciiEnd_), _mm_cmpgt_epi16(v, _mm_set1_epi16(-1)));
         Store(out, _mm_add_epi16(v, _mm_and_si128(inRun, runOffset_)));
-        return ~_mm_movemask_epi8(_mm_or_si128(inRun, same)) & 0xFFFF;
+        bool missing = false;
+        unsigned others = ~_mm_movemask_epi8(_mm_or_si128(inRun, same)) & 0xFFFF;  // two bits a unit
+        for (; others != 0; others &= others - 1, others &= others - 1) {
+            const size_t k = static_cast<size_t>(__builtin_ctz(others)) / 2;
+            out[k] = table[in[k]];
+            missing |= out[k] == kNoCharacter;
+        }
+        return missing;
     }
 
 private:
@@ -156,10 +165,7 @@ std::optional<size_t> DecodeWithTable(std::u16string_view units, const CodeTable
     const RunDecoder decoder(table);
     for (; i + kLanes <= n; i += kLanes) {
         if (!AllBytes(Load(in + i))) return std::nullopt;
-        for (unsigned others = decoder.Decode(in + i, out + i); others != 0; others &= others - 1, others &= others - 1) {
-            const size_t k = i + static_cast<size_t>(__builtin_ctz(others)) / 2;
-            out[k] = table.units[in[k]];
-        }
+        decoder.Decode(in + i, out + i, table.units);  // a code page gives every byte a character
     }
     for (; i < n; ++i) {
         if (in[i] > 0xFF) return std::nullopt;
@@ -168,8 +174,7 @@ std::optional<size_t> DecodeWithTable(std::u16string_view units, const CodeTable
     return n;
 }
 
-std::optional<std::u16string> Translate(std::u16string_view units, const CodeTable& low, const char16_t* all,
-                                        char16_t none)
+std::optional<std::u16string> Translate(std::u16string_view units, const CodeTable& low, const char16_t* all)
 {
     return Filled<std::u16string>(units.size(), [&](char16_t* out) -> std::optional<size_t> {
         const char16_t* in = units.data();
@@ -177,16 +182,10 @@ std::optional<std::u16string> Translate(std::u16string_view units, const CodeTab
         const RunDecoder decoder(low);
         bool missing = false;
         size_t i = 0;
-        for (; i + kLanes <= n; i += kLanes) {
-            for (unsigned others = decoder.Decode(in + i, out + i); others != 0; others &= others - 1, others &= others - 1) {
-                const size_t k = i + static_cast<size_t>(__builtin_ctz(others)) / 2;
-                out[k] = all[in[k]];
-                missing |= out[k] == none;
-            }
-        }
+        for (; i + kLanes <= n; i += kLanes) missing |= decoder.Decode(in + i, out + i, all);
         for (; i < n; ++i) {
             out[i] = all[in[i]];
-            missing |= out[i] == none;
+            missing |= out[i] == kNoCharacter;
         }
         if (missing) return std::nullopt;
         return n;

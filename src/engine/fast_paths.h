@@ -27,9 +27,12 @@ struct CodeTable {
 // not decode its bytes one to one).
 const CodeTable* KeptTable(int32_t number);
 const CodeTable* KeepTable(int32_t number);
-// The table of 256 characters (none: a byte that gives no character, never
-// part of the run).
-CodeTable TableOf(const char16_t* units, char16_t none = 0xFFFF);
+// U+FFFF, a noncharacter no code page gives: in a table, a byte (or a
+// unit) that gives no character. Never part of a table's run.
+constexpr char16_t kNoCharacter = 0xFFFF;
+
+// The table of 256 characters.
+CodeTable TableOf(const char16_t* units);
 
 bool HasHighUnit(std::u16string_view units);
 // Genuine Unicode text has characters above U+00FF all through it: looking
@@ -44,9 +47,8 @@ std::optional<size_t> DecodeUtf8(std::u16string_view units, char16_t* out);
 std::optional<std::u16string> DecodeUtf8(std::u16string_view units);
 
 // Each unit through `all`, a character for every unit, whose first 256
-// `low` describes: nothing when a unit gives `none`.
-std::optional<std::u16string> Translate(std::u16string_view units, const CodeTable& low, const char16_t* all,
-                                        char16_t none);
+// `low` describes: nothing when a unit gives kNoCharacter.
+std::optional<std::u16string> Translate(std::u16string_view units, const CodeTable& low, const char16_t* all);
 
 // The low byte of every unit: Bytes_A.
 std::optional<std::string> Narrow(std::u16string_view units);

@@ -76,7 +76,7 @@ const SingleByteCode& CodeOf(int32_t number)
 // for UTF-8) undone a character at a time: of each character, what it
 // stands for; kNone where readAs does not give it or real does not define
 // its byte. One look-up a character, for the whole of a long text.
-constexpr char16_t kNone = 0xFFFF;  // given by no code page here
+constexpr char16_t kNone = fast::kNoCharacter;
 // Texts this long are undone through a table of their misreading's own,
 // made once and kept (128 KiB): the few misreadings that whole texts are
 // undone by, not the hundreds a text is tried with. Its first 256 entries,
@@ -107,7 +107,7 @@ const Undoing& UndoingOf(Misreading misreading)
             else if (to->Defined(static_cast<uint8_t>(byte)))
                 all[c] = to->Char(static_cast<uint8_t>(byte));
         }
-        undoing->low = fast::TableOf(all.data(), kNone);
+        undoing->low = fast::TableOf(all.data());
     }
     return *undoing;
 }
@@ -115,7 +115,7 @@ const Undoing& UndoingOf(Misreading misreading)
 // Each character through the table; nothing when one has no entry.
 std::optional<std::u16string> Through(const Undoing& undoing, std::u16string_view text)
 {
-    return fast::Translate(text, undoing.low, undoing.all.data(), kNone);
+    return fast::Translate(text, undoing.low, undoing.all.data());
 }
 
 // The byte of each character as the unit of its value; nothing when the

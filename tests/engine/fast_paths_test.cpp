@@ -128,21 +128,20 @@ TEST_P(FastPaths, AgreeOnUtf8EndingAtEveryLane)
 // another (so no run of them is taken at once) or nothing at all.
 TEST(Translate, GivesNothingWhereAUnitHasNoCharacterAtAnyLane)
 {
-    constexpr char16_t kNone = 0xFFFF;
-    std::vector<char16_t> all(0x10000, kNone);
+    std::vector<char16_t> all(0x10000, fast::kNoCharacter);
     for (char16_t unit = 0; unit < 0x80; ++unit) all[unit] = unit;
     for (char16_t unit = 0x81; unit < 0x100; ++unit) all[unit] = static_cast<char16_t>(0x4E00 + 2 * unit);
     all[0x0416] = u'\u0416';
-    const fast::CodeTable low = fast::TableOf(all.data(), kNone);
+    const fast::CodeTable low = fast::TableOf(all.data());
     const std::u16string text = u"ab\u0081\u00FF\u0416cd\u00C0 ef\u0090gh\u0416ijklmnop";
     std::u16string expected;
     for (char16_t unit : text) expected += all[unit];
-    EXPECT_EQ(fast::Translate(text, low, all.data(), kNone), expected);
+    EXPECT_EQ(fast::Translate(text, low, all.data()), expected);
     for (char16_t missing : {char16_t(0x80), char16_t(0x100), char16_t(0x8000), char16_t(0xFFFF)}) {
         for (size_t at = 0; at < text.size(); ++at) {
             std::u16string broken = text;
             broken[at] = missing;
-            EXPECT_EQ(fast::Translate(broken, low, all.data(), kNone), std::nullopt) << at << " " << int(missing);
+            EXPECT_EQ(fast::Translate(broken, low, all.data()), std::nullopt) << at << " " << int(missing);
         }
     }
 }
