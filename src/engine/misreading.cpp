@@ -118,22 +118,19 @@ std::optional<std::u16string> Through(const Undoing& undoing, std::u16string_vie
     return fast::Translate(text, undoing.low, undoing.all.data());
 }
 
-// The byte of each character as the unit of its value; nothing when the
-// code page gives a character from no byte.
-std::optional<std::u16string> BytesAsUnits(std::u16string_view text, const SingleByteCode& code)
+// The byte each character was read from, as a char (bytes) or as the unit
+// of its value (widened bytes); nothing when the code page gives the
+// character from no byte.
+template <typename Bytes>
+std::optional<Bytes> BytesOf(std::u16string_view text, const SingleByteCode& code)
 {
-    std::u16string units;
-    bool exact = true;
-    units.resize_and_overwrite(text.size(), [&](char16_t* out, size_t) {
-        for (size_t i = 0; i < text.size() && exact; ++i) {
-            const int byte = code.Byte(text[i]);
-            exact = byte >= 0;
-            out[i] = static_cast<char16_t>(byte);
-        }
-        return text.size();
-    });
-    if (!exact) return std::nullopt;
-    return units;
+    Bytes bytes(text.size(), 0);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int byte = code.Byte(text[i]);
+        if (byte < 0) return std::nullopt;
+        bytes[i] = static_cast<typename Bytes::value_type>(byte);
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -144,14 +141,7 @@ std::span<const int32_t> RealCodePages() { return kReal; }
 
 std::optional<std::string> EncodeExactly(std::u16string_view text, int32_t singleByteCodePage)
 {
-    const SingleByteCode& code = CodeOf(singleByteCodePage);
-    std::string bytes(text.size(), '\0');
-    for (size_t i = 0; i < text.size(); ++i) {
-        const int byte = code.Byte(text[i]);
-        if (byte < 0) return std::nullopt;
-        bytes[i] = static_cast<char>(byte);
-    }
-    return bytes;
+    return BytesOf<std::string>(text, CodeOf(singleByteCodePage));
 }
 
 std::optional<std::u16string> DecodeDefined(std::string_view bytes, int32_t codePage)
@@ -183,7 +173,7 @@ std::optional<std::u16string> Unmisread(std::u16string_view text, Misreading mis
         // value: its text is those units already.
         std::optional<std::u16string> widened;
         if (misreading.readAs != kLatin1) {
-            widened = byTable ? Through(UndoingOf(misreading), text) : BytesAsUnits(text, from);
+            widened = byTable ? Through(UndoingOf(misreading), text) : BytesOf<std::u16string>(text, from);
             if (!widened) return std::nullopt;
         }
         std::optional<std::u16string> decoded = fast::DecodeUtf8(widened ? std::u16string_view(*widened) : text);
