@@ -50,7 +50,10 @@ test64: build
 	ctest --preset native
 	HEADLESS=1 tools/headless.sh ctest --preset win64
 
-run: build enable-32bit
+# Only the program it starts: the tests and the other builds are make test's.
+run: enable-32bit
+	@cmake --preset win32 >/dev/null
+	@cmake --build --preset win32 -j $(JOBS) --target cpcorrector
 	tools/run.sh build/win32/cpcorrector.exe
 
 # The engine natively and optimised, beside memcpy and the obvious way, then
