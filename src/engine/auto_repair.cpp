@@ -224,6 +224,7 @@ bool CouldBeMisread(std::u16string_view text)
 }
 
 const Judgement kJudgement = {{14, 4, 4, 4}, {20, 20, 14, 4}, 4};
+const Judgement kUnaskedJudgement = {{40, 24, 20, 16}, {40, 40, 28, 16}, 4};
 
 Evidence EvidenceOf(std::u16string_view text)
 {
@@ -298,9 +299,9 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     return ranking;
 }
 
-AutoRepair RepairAutomatically(std::u16string_view text)
+AutoRepair RepairAutomatically(std::u16string_view text, Asking asking)
 {
-    const Ranking ranking = RankRepairs(text);
+    const Ranking ranking = RankRepairs(text, asking == Asking::Asked ? kJudgement : kUnaskedJudgement);
     if (ranking.verdict != Verdict::Repaired) return {ranking.verdict, {}, {}};
     std::optional<AutoRepair> repair = UndoWhole(text, ranking);
     if (!repair) return {Verdict::NotSure, {}, {}};

@@ -43,6 +43,7 @@ struct Judgement {
     double doubt;
 };
 extern const Judgement kJudgement;
+extern const Judgement kUnaskedJudgement;  // stricter: for repairs nobody asked for
 
 struct Ranking {
     Verdict verdict = Verdict::LooksRight;
@@ -60,9 +61,14 @@ struct AutoRepair {
     Verdict verdict = Verdict::LooksRight;
     Layers layers;        // when Repaired
     std::u16string text;  // the whole repaired text, when Repaired
+    size_t lost = 0;      // characters whose bytes were lost on the way, given as U+FFFD in text
 };
 
-AutoRepair RepairAutomatically(std::u16string_view text);
+// Who asks for a repair: the user (a key, the menu), or nobody (text as it
+// is copied), when only a repair that is right by a wide margin is made.
+enum class Asking { Asked, Unasked };
+
+AutoRepair RepairAutomatically(std::u16string_view text, Asking asking = Asking::Asked);
 
 // The best candidate's misreadings undone in the whole text; for a long text
 // judged by a part, else the likeliest misreadings that give that part the
