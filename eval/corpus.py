@@ -25,7 +25,25 @@ LANGUAGES = {
     "id": ["id"], "sq": ["sq"], "eu": ["eu"], "gl": ["gl"], "ga": ["ga"],
     "cy": ["cy"], "af": ["af"], "eo": ["eo"], "ms": ["ms"], "be": ["be"],
     "mk": ["mk"], "kk": ["kk"], "fa": ["fa"], "ar": ["ar"],
+    # The scripts of South and South-East Asia, the Caucasus, Ethiopia, and
+    # more languages of the Arabic, Hebrew and Cyrillic scripts.
+    "th": ["th"], "ur": ["ur"], "hi": ["hi"], "ne": ["ne"], "mr": ["mr"],
+    "bn": ["bn", "bn_IN", "bn_BD"], "as": ["as"], "pa": ["pa"], "gu": ["gu"],
+    "or": ["or"], "ta": ["ta"], "te": ["te"], "kn": ["kn"], "ml": ["ml"],
+    "si": ["si"], "km": ["km"], "ka": ["ka"], "hy": ["hy"], "am": ["am"],
+    "mn": ["mn"], "ug": ["ug"], "ps": ["ps"], "yi": ["yi"],
+    # Held out of training altogether (HELD_OUT): measured only.
+    "lo": ["lo"], "my": ["my"], "dz": ["dz"], "dv": ["dv"], "ti": ["ti"],
+    "chr": ["chr"], "iu": ["iu"],
 }
+
+# Languages whose scripts the model never sees: every text of theirs goes to
+# the measuring side, to show that the repair does not depend on knowing
+# a script's language.
+HELD_OUT = {"lo", "my", "dz", "dv", "chr", "iu"}
+# Languages with a handful of catalogues, which one side could take whole:
+# their texts are split one by one instead.
+BY_TEXT = {"ur", "ti", "ps", "yi"}
 
 def read_mo(path):
     """The (message, translation) pairs of a compiled catalogue."""
@@ -78,6 +96,9 @@ LIBREOFFICE = {
     "fi": "fi", "nl": "nl", "it": "it", "ca": "ca", "ro": "ro", "sk": "sk", "sl": "sl", "hr": "hr",
     "et": "et", "lv": "lv", "vi": "vi", "id": "id", "sq": "sq", "eu": "eu", "gl": "gl", "ga": "ga",
     "cy": "cy", "af": "af", "eo": "eo", "be": "be", "mk": "mk", "kk": "kk", "fa": "fa", "ar": "ar",
+    "th": "th", "hi": "hi", "ne": "ne", "mr": "mr", "bn": "bn", "as": "as", "pa": "pa-in", "gu": "gu",
+    "or": "or", "ta": "ta", "te": "te", "kn": "kn", "ml": "ml", "si": "si", "km": "km", "ka": "ka",
+    "hy": "hy", "am": "am", "mn": "mn", "ug": "ug", "dz": "dz",
 }
 
 def libreoffice_catalogues(out):
@@ -99,9 +120,12 @@ def libreoffice_catalogues(out):
             folders[lang] = found[0]
     return folders
 
-def side(domain):
+def side(domain, lang, text):
     """A catalogue goes to "measure" one time in three, by its name."""
-    return "measure" if int(hashlib.sha1(domain.encode()).hexdigest(), 16) % 3 == 0 else "tune"
+    if lang in HELD_OUT:
+        return "measure"
+    key = text if lang in BY_TEXT else domain
+    return "measure" if int(hashlib.sha1(key.encode()).hexdigest(), 16) % 3 == 0 else "tune"
 
 def main(out):
     os.makedirs(out, exist_ok=True)
@@ -127,7 +151,7 @@ def main(out):
                     except UnicodeDecodeError:
                         continue
                     if letters(text) >= 3 and letters(text) * 2 >= len(text):
-                        texts[side(domain)].add(text)
+                        texts[side(domain, lang, text)].add(text)
         for name, items in texts.items():
             # Texts that the other side holds as well stay on the tuning side only.
             if name == "measure":

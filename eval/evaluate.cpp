@@ -24,6 +24,24 @@ struct Scenario {
 
 Misreading M(int32_t real, int32_t readAs) { return {readAs, real}; }
 
+// The code page each language's Windows reads text in, where it is not
+// Windows-1252.
+const std::map<std::string, int32_t> kAnsi = {
+    {"ru", 1251}, {"uk", 1251}, {"bg", 1251}, {"sr", 1251}, {"mk", 1251}, {"be", 1251}, {"kk", 1251},
+    {"mn", 1251}, {"pl", 1250}, {"cs", 1250}, {"hu", 1250}, {"sk", 1250}, {"sl", 1250}, {"hr", 1250},
+    {"ro", 1250}, {"el", 1253}, {"tr", 1254}, {"he", 1255}, {"yi", 1255}, {"ar", 1256}, {"fa", 1256},
+    {"ur", 1256}, {"lt", 1257}, {"lv", 1257}, {"et", 1257}, {"vi", 1258}, {"th", 874},  {"ja", 932},
+    {"zh_CN", 936}, {"ko", 949}, {"zh_TW", 950},
+};
+
+// A code page as the scenarios name it: its number, or its name for the
+// two-byte ones.
+std::string Short(int32_t codePage)
+{
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 ? CodePageName(codePage)
+                                                                                    : std::to_string(codePage);
+}
+
 std::vector<Scenario> ScenariosOf(const std::string& language)
 {
     std::vector<Scenario> s = {
@@ -33,6 +51,12 @@ std::vector<Scenario> ScenariosOf(const std::string& language)
         {"UTF-8 twice", {M(65001, 1252), M(65001, 1252)}},
     };
     auto add = [&](std::string name, Layers layers) { s.push_back({std::move(name), std::move(layers)}); };
+    const auto found = kAnsi.find(language);
+    const int32_t ansi = found == kAnsi.end() ? 1252 : found->second;
+    const std::vector<int32_t> readAs(ReadAsCodePages().begin(), ReadAsCodePages().end());
+    // UTF-8 read in the language's own code page, where text is tried as read in it.
+    if (ansi != 1251 && ansi != 1252 && std::count(readAs.begin(), readAs.end(), ansi))
+        add("UTF-8 as " + Short(ansi), {M(65001, ansi)});
     if (language == "ru" || language == "uk" || language == "bg" || language == "sr") {
         add("1251 as 1252", {M(1251, 1252)});
         add("1251 as Latin-1", {M(1251, 28591)});
@@ -41,15 +65,14 @@ std::vector<Scenario> ScenariosOf(const std::string& language)
         add("866 as 1251", {M(866, 1251)});
         add("KOI8-R as 1251", {M(20866, 1251)});
     }
-    if (language == "pl" || language == "cs" || language == "hu") add("1250 as 1252", {M(1250, 1252)});
-    if (language == "el") add("1253 as 1252", {M(1253, 1252)});
-    if (language == "tr") add("1254 as 1252", {M(1254, 1252)});
-    if (language == "lt") add("1257 as 1252", {M(1257, 1252)});
-    if (language == "he") add("1255 as 1252", {M(1255, 1252)});
-    const std::map<std::string, int32_t> doubleByte = {{"ja", 932}, {"zh_CN", 936}, {"zh_TW", 950}, {"ko", 949}};
-    if (const auto cp = doubleByte.find(language); cp != doubleByte.end()) {
-        add(CodePageName(cp->second) + " as 1252", {M(cp->second, 1252)});
-        add(CodePageName(cp->second) + " as Latin-1", {M(cp->second, 28591)});
+    // The language's own code page read as Western.
+    if (ansi != 1251 && ansi != 1252) add(Short(ansi) + " as 1252", {M(ansi, 1252)});
+    if (ansi == 932 || ansi == 936 || ansi == 949 || ansi == 950) add(Short(ansi) + " as Latin-1", {M(ansi, 28591)});
+    // Western text read on a Russian Windows, and in a console.
+    if (language == "de" || language == "fr" || language == "es" || language == "pt") {
+        add("1252 as 1251", {M(1252, 1251)});
+        add("1252 as 850", {M(1252, 850)});
+        add("1252 as 437", {M(1252, 437)});
     }
     return s;
 }
@@ -125,11 +148,15 @@ Trial Try(const std::u16string& truth, const std::u16string& input, bool misread
     return t;
 }
 
-// The languages the goals are set for.
+// The languages the goals are set for: the others are learnt and measured
+// all the same (their right texts must be left alone too).
 bool Scored(const std::string& language)
 {
-    static const std::set<std::string> scored = {"ru", "uk", "bg", "sr", "el", "pl", "cs", "hu", "de", "fr",
-                                                 "es", "pt", "tr", "he", "lt", "ja", "zh_CN", "zh_TW", "ko"};
+    static const std::set<std::string> scored = {
+        "ru", "uk", "bg", "sr", "el", "pl", "cs", "hu", "de", "fr", "es", "pt", "tr", "he", "lt", "ja", "zh_CN",
+        "zh_TW", "ko", "ar", "fa", "ur", "th", "vi", "hi", "ne", "mr", "bn", "as", "pa", "gu", "or", "ta", "te",
+        "kn", "ml", "si", "km", "ka", "hy", "am", "ti", "kk", "mn", "ug", "ps", "yi", "lo", "my", "dz", "dv",
+        "chr", "iu"};
     return scored.count(language) > 0;
 }
 
@@ -228,7 +255,7 @@ int main(int argc, char** argv)
                     const double rate = longs.texts ? double(longs.exact) / longs.texts : 1;
                     if (Scored(language)) {
                         worst = std::min(worst, rate);
-                        failing += rate < 0.95;
+                        failing += rate < 0.97;
                     }
                 }
                 if (print) {
@@ -247,7 +274,7 @@ int main(int argc, char** argv)
         if (print)
             std::printf("\ncorrect texts changed: %zu of %zu (1 in %.0f); in Latin-1 languages: %zu; short texts "
                         "repaired wrongly: %zu, longer ones: %zu; of the languages scored, worst exact rate %.1f %%, cases under "
-                        "95 %%: %zu\n",
+                        "97 %%: %zu\n",
                         cleanChanged, cleanTexts, cleanChanged ? double(cleanTexts) / cleanChanged : 0.0,
                         latinChanged, shortWrong, longWrong, 100 * worst, failing);
         // A score for the search: the goals first, then the rate.

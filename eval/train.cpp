@@ -4,6 +4,7 @@
 #include "corpus.h"
 #include "engine/codepage.h"
 #include "engine/plausibility.h"
+#include "engine/plausibility_symbols.h"
 
 #include <cmath>
 #include <cstdio>
@@ -44,8 +45,8 @@ std::vector<char32_t> Ranked(const std::vector<corpus::Language>& languages, boo
 // (at most kAlphabet of them), and how they follow one another.
 std::vector<plausibility::Language> LearnLanguages(const std::vector<corpus::Language>& corpora, const Model& model)
 {
-    constexpr double kCommon = 0.0005;
-    constexpr size_t kAlphabet = 60;
+    constexpr double kCommon = 0.0001;
+    constexpr size_t kAlphabet = 160;  // syllabaries (Ethiopic) write many
     constexpr double kPrior = 2;  // sightings
     constexpr double kForeignAlone = 6;  // bits
     std::vector<plausibility::Language> learnt;
@@ -55,7 +56,8 @@ std::vector<plausibility::Language> LearnLanguages(const std::vector<corpus::Lan
         for (const auto& text : corpus.texts)
             plausibility::ForEachCodePoint(text, [&](char32_t c) {
                 const Symbol symbol = model.SymbolOf(c);
-                if (plausibility::IsLetter(symbol)) ++counts[symbol], ++letters;
+                if (plausibility::IsLetter(symbol) && !plausibility::TheInventory().byShape[symbol])
+                    ++counts[symbol], ++letters;
             });
         std::vector<std::pair<double, Symbol>> ranked;
         for (const auto& [symbol, count] : counts)
@@ -111,23 +113,10 @@ std::vector<plausibility::Language> LearnLanguages(const std::vector<corpus::Lan
     return learnt;
 }
 
-// Whether most of a language's letters are Latin ones.
-bool WritesLatin(const corpus::Language& corpus, const Model& model)
-{
-    const plausibility::Symbol latin = plausibility::ClassOf(model.SymbolOf(U'a'));
-    size_t letters = 0, latinLetters = 0;
-    for (const auto& text : corpus.texts)
-        plausibility::ForEachCodePoint(text, [&](char32_t c) {
-            const Symbol symbol = model.SymbolOf(c);
-            if (!plausibility::IsLetter(symbol)) return;
-            ++letters;
-            latinLetters += plausibility::ClassOf(symbol) == latin;
-        });
-    return latinLetters * 2 > letters;
-}
-
-// The words of each language of Latin letters with letters beyond ASCII
-// that come most often (at least twice): kKnownWords of them at the most.
+// The words of each language with letters beyond ASCII that come most
+// often (at least twice): kKnownWords of them at the most. (A misreading
+// into another script of the same letters' number, Hebrew read as
+// Cyrillic, makes words of letters common enough; only known words tell.)
 void LearnKnownWords(const std::vector<corpus::Language>& corpora, Model& model)
 {
     constexpr size_t kKnownWords = 1500;
@@ -135,7 +124,6 @@ void LearnKnownWords(const std::vector<corpus::Language>& corpora, Model& model)
     size_t total = 0;
     for (const auto& corpus : corpora) {
         chosen.emplace_back();
-        if (!WritesLatin(corpus, model)) continue;
         std::map<uint64_t, size_t> counts;
         for (const auto& text : corpus.texts) {
             uint64_t word = plausibility::kWordStart;
@@ -210,7 +198,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: train <corpus folder> <model file>\n");
         return 2;
     }
-    const auto languages = corpus::Read(argv[1], "tune");
+    auto languages = corpus::Read(argv[1], "tune");
+    // Languages held out of training have nothing on this side.
+    std::erase_if(languages, [](const corpus::Language& language) { return language.texts.empty(); });
     const size_t n = plausibility::ClassCount();
     const size_t symbols = plausibility::SymbolCount();
 
@@ -287,15 +277,6 @@ int main(int argc, char** argv)
             }
         }
     }
-    // A character among its symbol's: as if they were equally common. (A
-    // symbol of many characters is one of rare ones, which misread text
-    // draws from as it comes; capitals are the capital model's.)
-    std::vector<double> span(symbols);
-    for (char32_t c = 0; c < 0x10000; ++c)
-        if (plausibility::CaseState(c) != 2) ++span[model.SymbolOf(c)];
-    span[model.SymbolOf(0x1F600)] = 0x100000;  // all beyond U+FFFF
-    model.within.resize(symbols);
-    for (size_t s = 0; s < symbols; ++s) model.within[s] = Eighths(std::log2(std::max(1.0, span[s])));
     for (int s = 0; s < 4; ++s) {
         const double all = (capitals[s][0] + capitals[s][1]) * kSightings + 2 * kFloor;
         for (int k = 0; k < 2; ++k)
@@ -309,6 +290,26 @@ int main(int argc, char** argv)
     model.capital[3][1] = std::min<uint8_t>(model.capital[3][1], 4);
 
     model.SetLanguages(LearnLanguages(languages, model));
+
+    // A character among its symbol's: as if they were equally common. (A
+    // symbol of many characters is one of rare ones, which misread text
+    // draws from as it comes; capitals are the capital model's.) A letter or
+    // mark of a script no language writes is one among its script's.
+    const plausibility::Inventory& inventory = plausibility::TheInventory();
+    std::vector<double> span(symbols);
+    for (char32_t c = 0; c < 0x10000; ++c)
+        if (plausibility::CaseState(c) != 2) ++span[model.SymbolOf(c)];
+    for (const auto& run : inventory.beyondBmp) span[run.symbol] += run.last - run.first + 1;
+    span[inventory.supplementary] = 0x100000;  // all beyond U+FFFF
+    span[inventory.emoji] = 0x1FAFF - 0x1F000 + 1;
+    std::map<std::pair<uint8_t, bool>, double> ofScript;  // (script, mark): its symbols' characters
+    for (Symbol s = 0; s < symbols; ++s)
+        if (inventory.script[s] && model.ByShape(s)) ofScript[{inventory.script[s], inventory.mark[s]}] += span[s];
+    model.within.resize(symbols);
+    for (Symbol s = 0; s < symbols; ++s) {
+        const double among = inventory.script[s] && model.ByShape(s) ? ofScript[{inventory.script[s], inventory.mark[s]}] : span[s];
+        model.within[s] = Eighths(std::log2(std::max(1.0, among)));
+    }
     LearnKnownWords(languages, model);
 
     const std::vector<uint8_t> compiled = model.Compile();

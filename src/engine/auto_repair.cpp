@@ -81,18 +81,20 @@ std::u16string SampleOf(std::u16string_view text)
 bool ByCost(const Candidate& a, const Candidate& b) { return a.cost < b.cost; }
 
 // How unlikely a misreading is before the text is looked at, in bits: the
-// ones people meet every day cost little; any other pair of code pages
-// more; and text misread twice more than the two misreadings alone.
+// ones people meet every day cost little (UTF-8 read as Western or
+// Cyrillic); those of a Windows of another language (UTF-8 read in its
+// code page, its text read as Western, Western text read on it or in a
+// console) a little more; any other pair of code pages more.
 double PriorCost(Misreading m)
 {
-    const bool western = m.readAs == 1252 || m.readAs == 28591;
-    const bool doubleByte = m.real == 932 || m.real == 936 || m.real == 949 || m.real == 950;
-    if (m.real == 65001) return western || m.readAs == 1251 ? 2 : 6;
-    if (western && ((m.real >= 1250 && m.real <= 1255) || m.real == 1257 || doubleByte)) return 4;
+    auto western = [](int32_t cp) { return cp == 1252 || cp == 28591; };
+    auto windows = [](int32_t cp) { return (cp >= 1250 && cp <= 1258) || cp == 874 || (cp >= 932 && cp <= 950); };
+    if (m.real == 65001) return western(m.readAs) || m.readAs == 1251 ? 2 : windows(m.readAs) ? 4 : 6;
+    if (western(m.readAs) && windows(m.real)) return 4;
+    if (m.real == 1252 && (m.readAs == 1251 || m.readAs == 850 || m.readAs == 437)) return 4;
     if ((m.real == 1251 && (m.readAs == 866 || m.readAs == 20866)) ||
         (m.readAs == 1251 && (m.real == 866 || m.real == 20866 || m.real == 21866)))
         return 4;
-    if (western && (m.real == 1256 || m.real == 1258)) return 8;
     return 16;
 }
 
@@ -155,30 +157,51 @@ void DropCaseVariants(std::vector<Candidate>& candidates)
     candidates = std::move(kept);
 }
 
-// The repairs of one misreading into any of reals, each result once (the
-// first misreading in the lists' order that gives it), costed roughly.
+// The repairs of one misreading into any of reals, costed roughly; each
+// result once, as the likeliest misreading that gives it.
 std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, double evidenceBefore,
                                 std::span<const int32_t> reals = RealCodePages())
 {
     const plausibility::Model& model = plausibility::ShippedModel();
     std::vector<Candidate> found;
-    std::map<std::string, bool> bytesSeen;
-    std::map<std::u16string, bool> textsSeen;
+    std::map<std::string, std::vector<size_t>> fromBytes;  // the candidates each byte string gave
+    std::map<std::u16string, size_t> byText;
+    auto costOf = [&](const Candidate& c) { return model.RoughCost(c.text) + PriorCost(c.layers) - c.evidence; };
+    // Where another misreading gives the same text, the likelier one stands for it.
+    auto keepLikelier = [&](Candidate& kept, Layers layers) {
+        if (PriorCost(layers) >= PriorCost(kept.layers)) return;
+        kept.layers = std::move(layers);
+        kept.cost = costOf(kept);
+    };
     for (int32_t readAs : ReadAsCodePages()) {
         const std::optional<std::string> bytes = EncodeExactly(text, readAs);
-        if (!bytes || bytesSeen[*bytes]) continue;
-        bytesSeen[*bytes] = true;
+        if (!bytes) continue;
+        const auto [seen, added] = fromBytes.try_emplace(*bytes);
+        if (!added) {
+            for (const size_t i : seen->second) {
+                Layers layers = found[i].layers;
+                layers.front().readAs = readAs;
+                if (readAs != layers.front().real) keepLikelier(found[i], std::move(layers));
+            }
+            continue;
+        }
         for (int32_t real : reals) {
             if (real == readAs) continue;
             std::optional<std::u16string> repaired = DecodeDefined(*bytes, real);
-            if (!repaired || *repaired == text || textsSeen[*repaired]) continue;
-            textsSeen[*repaired] = true;
+            if (!repaired || *repaired == text) continue;
             Layers layers = before;
             layers.insert(layers.begin(), Misreading{readAs, real});
+            if (const auto same = byText.find(*repaired); same != byText.end()) {
+                keepLikelier(found[same->second], std::move(layers));
+                continue;
+            }
             // Each misreading undone keeps its own evidence.
             const double evidence = evidenceBefore + Utf8Evidence(real, *repaired);
-            const double cost = model.RoughCost(*repaired) + PriorCost(layers) - evidence;
-            found.push_back({std::move(layers), std::move(*repaired), cost, evidence});
+            Candidate candidate{std::move(layers), std::move(*repaired), 0, evidence};
+            candidate.cost = costOf(candidate);
+            byText.emplace(candidate.text, found.size());
+            seen->second.push_back(found.size());
+            found.push_back(std::move(candidate));
         }
     }
     return found;

@@ -103,6 +103,9 @@ struct Tables {
     bool defined[256] = {};  // iconv maps the byte on its own
     bool lead[256] = {};
     std::unique_ptr<char16_t[]> pairs;  // 256 × 256, for two-byte code pages
+    // Back, for two-byte code pages: of each unit, its pair (lead << 8 |
+    // trail), or 0x10000 | its byte; 0 for none.
+    std::unique_ptr<uint32_t[]> bytesOf;
 };
 
 std::unique_ptr<Tables> BuildTables(const Entry& entry)
@@ -126,6 +129,13 @@ std::unique_ptr<Tables> BuildTables(const Entry& entry)
                 tables->lead[lead] |= unit != 0;
             }
         }
+        // The first bytes that give a unit are the ones it is written with.
+        tables->bytesOf = std::make_unique<uint32_t[]>(0x10000);
+        for (int byte = 0; byte < 0x100; ++byte)
+            if (tables->defined[byte] && !tables->lead[byte] && !tables->bytesOf[tables->single[byte]])
+                tables->bytesOf[tables->single[byte]] = 0x10000 | static_cast<uint32_t>(byte);
+        for (uint32_t pair = 0x8000; pair < 0x10000; ++pair)
+            if (const char16_t unit = tables->pairs[pair]; unit && !tables->bytesOf[unit]) tables->bytesOf[unit] = pair;
     }
     return tables;
 }
@@ -292,6 +302,18 @@ std::optional<std::string> EncodeStrict(int32_t number, std::u16string_view text
             const auto* at = std::find(std::begin(tables.single), std::end(tables.single), unit);
             if (at == std::end(tables.single) || unit == kStandIn) return std::nullopt;
             bytes += static_cast<char>(at - std::begin(tables.single));
+        }
+        return bytes;
+    }
+    if (entry->kind == Kind::DoubleByte) {
+        const Tables& tables = TablesOf(*entry);
+        std::string bytes;
+        bytes.reserve(text.size() * 2);
+        for (char16_t unit : text) {
+            const uint32_t written = unit == kStandIn ? 0 : tables.bytesOf[unit];
+            if (written == 0) return std::nullopt;
+            if (written < 0x10000) bytes += static_cast<char>(written >> 8);
+            bytes += static_cast<char>(written & 0xFF);
         }
         return bytes;
     }

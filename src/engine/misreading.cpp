@@ -15,9 +15,53 @@ namespace {
 constexpr int32_t kLatin1 = 28591;
 constexpr int32_t kUtf8 = 65001;
 
-constexpr int32_t kReadAs[] = {kLatin1, 1252, 1250, 1251, 1253, 1254, 1257, 866, 437, 850, 20866, 10000};
-constexpr int32_t kReal[] = {kUtf8, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258,
+constexpr int32_t kReadAs[] = {kLatin1, 1252, 1250, 1251, 1253, 1254, 1257, 866, 437, 850,
+                               20866,   10000, 1255, 1256, 1258, 874, 932, 936};
+constexpr int32_t kReal[] = {kUtf8, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 874,
                              866,   20866, 21866, 28595, 932, 936, 949, 950};
+constexpr int32_t kVietnamese = 1258;
+
+// Windows-1258 writes most of Vietnamese's letters with tone marks as a
+// letter and a combining mark; text is read and written with them whole.
+struct ToneMarked {
+    char16_t letter, tone, marked;
+};
+#include "vietnamese_table.inc"
+
+std::u16string WithTonesJoined(std::u16string text)
+{
+    size_t out = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (out > 0 && text[i] >= 0x300 && text[i] <= 0x323) {
+            const auto* joined = std::find_if(std::begin(kToneMarked), std::end(kToneMarked), [&](const ToneMarked& t) {
+                return t.letter == text[out - 1] && t.tone == text[i];
+            });
+            if (joined != std::end(kToneMarked)) {
+                text[out - 1] = joined->marked;
+                continue;
+            }
+        }
+        text[out++] = text[i];
+    }
+    text.resize(out);
+    return text;
+}
+
+std::u16string WithTonesApart(std::u16string_view text)
+{
+    std::u16string apart;
+    for (const char16_t c : text) {
+        const auto* split = std::find_if(std::begin(kToneMarked), std::end(kToneMarked),
+                                         [&](const ToneMarked& t) { return t.marked == c; });
+        if (split == std::end(kToneMarked)) {
+            apart += c;
+        } else {
+            apart += split->letter;
+            apart += split->tone;
+        }
+    }
+    return apart;
+}
 
 // A stand-in for a byte a code page leaves undefined, or a character no
 // real text holds: never the character of a byte really written.
@@ -139,12 +183,20 @@ std::span<const int32_t> ReadAsCodePages() { return kReadAs; }
 
 std::span<const int32_t> RealCodePages() { return kReal; }
 
-std::optional<std::string> EncodeExactly(std::u16string_view text, int32_t singleByteCodePage)
+std::optional<std::string> EncodeExactly(std::u16string_view text, int32_t codePage)
 {
-    return BytesOf<std::string>(text, CodeOf(singleByteCodePage));
+    if (codepage::IsSingleByte(codePage)) return BytesOf<std::string>(text, CodeOf(codePage));
+    // A two-byte code page: only text it reads back as it was.
+    std::optional<std::string> bytes = codepage::EncodeStrict(codePage, text);
+    if (!bytes || DecodeDefined(*bytes, codePage) != text) return std::nullopt;
+    return bytes;
 }
 
-std::optional<std::u16string> DecodeDefined(std::string_view bytes, int32_t codePage)
+namespace {
+
+// The bytes decoded, each byte or sequence one that the code page defines;
+// Windows-1258's tone marks as they were written.
+std::optional<std::u16string> DecodeEachDefined(std::string_view bytes, int32_t codePage)
 {
     if (codePage == kUtf8) return DecodeUtf8Strict(bytes);
     if (codepage::IsSingleByte(codePage)) {
@@ -162,9 +214,10 @@ std::optional<std::u16string> DecodeDefined(std::string_view bytes, int32_t code
     return text;
 }
 
-std::optional<std::u16string> Unmisread(std::u16string_view text, Misreading misreading)
+// A misreading undone, each character on its own (Windows-1258's tone
+// marks as they were written).
+std::optional<std::u16string> UndoEach(std::u16string_view text, Misreading misreading)
 {
-    if (misreading.readAs == misreading.real) return std::nullopt;
     const bool byTable = text.size() >= kTableFrom && (misreading.real == kUtf8 || codepage::IsSingleByte(misreading.real));
     const SingleByteCode& from = CodeOf(misreading.readAs);
     if (misreading.real == kUtf8) {
@@ -199,15 +252,41 @@ std::optional<std::u16string> Unmisread(std::u16string_view text, Misreading mis
     }
     const std::optional<std::string> bytes = EncodeExactly(text, misreading.readAs);
     if (!bytes) return std::nullopt;
-    return DecodeDefined(*bytes, misreading.real);
+    return DecodeEachDefined(*bytes, misreading.real);
+}
+
+}  // namespace
+
+std::optional<std::u16string> DecodeDefined(std::string_view bytes, int32_t codePage)
+{
+    std::optional<std::u16string> text = DecodeEachDefined(bytes, codePage);
+    if (text && codePage == kVietnamese) return WithTonesJoined(std::move(*text));
+    return text;
+}
+
+std::optional<std::u16string> Unmisread(std::u16string_view text, Misreading misreading)
+{
+    if (misreading.readAs == misreading.real) return std::nullopt;
+    std::optional<std::u16string> undone;
+    if (codepage::IsSingleByte(misreading.readAs)) {
+        undone = UndoEach(text, misreading);
+    } else if (const std::optional<std::string> bytes = EncodeExactly(text, misreading.readAs)) {
+        undone = DecodeEachDefined(*bytes, misreading.real);
+    }
+    if (undone && misreading.real == kVietnamese) return WithTonesJoined(std::move(*undone));
+    return undone;
 }
 
 std::optional<std::u16string> Misread(std::u16string_view text, Misreading misreading)
 {
     // Only text that the real code page gives back as it was (Shift-JIS's
     // wave dash comes back a full-width tilde, say).
-    const std::optional<std::string> bytes = codepage::EncodeStrict(misreading.real, text);
+    const std::u16string written = misreading.real == kVietnamese ? WithTonesApart(text) : std::u16string(text);
+    const std::optional<std::string> bytes = codepage::EncodeStrict(misreading.real, written);
     if (!bytes || DecodeDefined(*bytes, misreading.real) != text) return std::nullopt;
+    // A two-byte code page reads some bytes as none of its characters: that
+    // text is not whole, and not this misreading.
+    if (!codepage::IsSingleByte(misreading.readAs)) return DecodeDefined(*bytes, misreading.readAs);
     const SingleByteCode& code = CodeOf(misreading.readAs);
     std::u16string misread(bytes->size(), u'\0');
     for (size_t i = 0; i < bytes->size(); ++i) {
@@ -229,6 +308,6 @@ std::string CodePageName(int32_t number)
     };
     const auto known = names.find(number);
     if (known != names.end()) return known->second;
-    if (number >= 1250 && number <= 1258) return "Windows-" + std::to_string(number);
+    if ((number >= 1250 && number <= 1258) || number == 874) return "Windows-" + std::to_string(number);
     return "code page " + std::to_string(number);
 }

@@ -17,8 +17,7 @@ struct Misreading {
     bool operator==(const Misreading&) const = default;
 };
 
-// The code pages a text is tried as read in (all single-byte), and as
-// really written in.
+// The code pages a text is tried as read in, and as really written in.
 std::span<const int32_t> ReadAsCodePages();
 std::span<const int32_t> RealCodePages();
 
@@ -30,9 +29,10 @@ std::optional<std::u16string> Unmisread(std::u16string_view text, Misreading mis
 // What the misreading makes of a text; nothing when real cannot hold it.
 std::optional<std::u16string> Misread(std::u16string_view text, Misreading misreading);
 
-// The bytes a text stands for in a single-byte code page, each character
-// one that the code page gives from one byte (no best fit, no stand-ins).
-std::optional<std::string> EncodeExactly(std::u16string_view text, int32_t singleByteCodePage);
+// The bytes a text stands for in a code page it was read in, each
+// character one that the code page gives from its bytes (no best fit, no
+// stand-ins) and the whole read back as it is.
+std::optional<std::string> EncodeExactly(std::u16string_view text, int32_t codePage);
 
 // The text of bytes of which every byte or sequence is one the code page
 // defines as a character (UTF-8 strictly; a stand-in, a C1 control or a

@@ -15,7 +15,11 @@ namespace plausibility {
 namespace {
 
 constexpr char kMagic[4] = {'C', 'P', 'P', 'M'};
-constexpr uint16_t kVersion = 6;
+constexpr uint16_t kVersion = 7;
+// A word whose letters change from one script to another (of those whose
+// classes are shared), in eighths of a bit: no one writes so, and misread
+// text decoded in the wrong code page does.
+constexpr uint64_t kScriptSwitchEighths = 16 * 8;
 // Each word may be in a language of its own, at a cost in eighths of a bit:
 // little for English amid another language and back (names of programs,
 // terms), more for two other languages.
@@ -198,6 +202,15 @@ void Model::SetLanguages(std::vector<Language> newLanguages)
         nextAt_.push_back(nextAll_.size());
         nextAll_.insert(nextAll_.end(), language.next.begin(), language.next.end());
     }
+    // A script is written when some language writes one of its letters.
+    const Inventory& inventory = TheInventory();
+    std::vector<uint8_t> written(256, 0);
+    for (Symbol s = 0; s < SymbolCount(); ++s)
+        for (size_t l = 0; l < count && inventory.script[s]; ++l)
+            written[inventory.script[s]] |= states_[s * count + l] != foreign_[l];
+    byShape_.assign(SymbolCount(), 0);
+    for (Symbol s = 0; s < SymbolCount(); ++s)
+        byShape_[s] = inventory.byShape[s] || (inventory.script[s] && !written[inventory.script[s]]);
     alone_.assign(SymbolCount(), 0);
     for (Symbol s = 0; s < SymbolCount(); ++s) {
         if (!IsLetter(s) || count == 0) continue;
@@ -213,6 +226,11 @@ Symbol Model::SymbolOf(char32_t c) const
     if (c < 0x10000) return bmp_[c];
     const Inventory& inventory = TheInventory();
     if (c >= 0x20000 && c <= 0x3FFFF) return inventory.hanRare;  // the ideographs beyond the BMP
+    if (c >= 0x1F000 && c <= 0x1FAFF) return inventory.emoji;
+    const auto& runs = inventory.beyondBmp;
+    const auto after = std::upper_bound(runs.begin(), runs.end(), c,
+                                        [](char32_t x, const Inventory::Run& run) { return x < run.first; });
+    if (after != runs.begin() && c <= std::prev(after)->last) return std::prev(after)->symbol;
     return inventory.supplementary;
 }
 
@@ -235,9 +253,13 @@ double Model::ClassesCost(std::u16string_view text) const
     std::vector<uint64_t> kinds(next.size(), 0);  // the classes' cost as each kind of writing
     Symbol previous = kBoundary;  // the class of the character before
     int previousCase = 0;
+    uint8_t previousScript = 0;  // of the letter before, in the same word
     ForEachCodePoint(text, [&](char32_t c) {
         const Symbol symbol = SymbolOf(c);
         const Symbol symbolClass = inventory.classOf[symbol];
+        const uint8_t script = inventory.script[symbol];
+        if (script && previousScript && script != previousScript) eighths += kScriptSwitchEighths;
+        previousScript = inventory.letter[symbol] ? script : 0;
         for (size_t k = 0; k < next.size(); ++k) kinds[k] += next[k][previous * n + symbolClass];
         eighths += c < 0x10000 && ranked_[c] ? ranked_[c] : within[symbol];
         const int caseState = CaseState(c);
@@ -274,13 +296,15 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, d
     // that writes none takes each of them as foreign, and never costs a
     // word less than one that writes it.
     std::vector<uint8_t> writes(all, 0);
-    std::vector<uint8_t> seen(SymbolCount(), 0);
+    std::vector<Symbol> letters;
     ForEachCodePoint(text, [&](char32_t c) {
         const Symbol symbol = SymbolOf(c);
-        if (seen[symbol] || !inventory.letter[symbol]) return;
-        seen[symbol] = 1;
-        for (size_t l = 0; l < all; ++l) writes[l] |= states_[symbol * all + l] != foreign_[l];
+        if (inventory.letter[symbol] && !byShape_[symbol]) letters.push_back(symbol);
     });
+    std::sort(letters.begin(), letters.end());
+    letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
+    for (const Symbol symbol : letters)
+        for (size_t l = 0; l < all; ++l) writes[l] |= states_[symbol * all + l] != foreign_[l];
     std::vector<size_t> chosen;  // indices into languages
     for (size_t l = 0; l < all; ++l)
         if (writes[l]) chosen.push_back(l);
@@ -299,6 +323,7 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, d
     const double ceilingEighths = ceiling * 8;
     bool givenUp = false;
     auto step = [&](Symbol symbol) {
+        if (byShape_[symbol]) return;  // no language writes it: the word goes on, at no cost here
         const bool letter = inventory.letter[symbol];
         if (!letter && inWord && beyondAscii) {
             // A word the language is known to write is worth a little more

@@ -51,8 +51,8 @@ struct Language {
     std::vector<uint8_t> next;   // of each state after each state
 };
 
-// The words each language of Latin letters writes with letters beyond ASCII
-// (where one letter misread for another makes another word), as a Bloom
+// The words each language writes most with letters beyond ASCII (where one
+// letter misread for another makes another word), as a Bloom
 // filter over (language, word): it takes an unknown word for a known one now
 // and then (about one in three hundred), a known one for unknown never. A
 // word is its letters' symbols (WordHash).
@@ -109,6 +109,10 @@ public:
     double LettersCost(std::u16string_view text, const Language*& language, double ceiling) const;
     // The state of a symbol in a language.
     size_t StateOf(size_t language, Symbol symbol) const { return states_[symbol * languages.size() + language]; }
+    // Whether a symbol is a letter or mark of a script none of the languages
+    // writes: the letters' part leaves it to the classes' (its place among
+    // its script's letters, marks after letters, one script in a word).
+    bool ByShape(Symbol symbol) const { return byShape_[symbol]; }
 
     // The compiled form, and back.
     std::vector<uint8_t> Compile() const;
@@ -125,6 +129,7 @@ private:
     std::vector<size_t> widths_, nextAt_;  // of each language, its states, and where its table starts
     std::vector<uint8_t> nextAll_;  // every language's table
     std::vector<uint8_t> alone_;    // of each symbol, its least cost on its own in any language
+    std::vector<uint8_t> byShape_;  // of each symbol (see ByShape)
     size_t english_ = 0;  // English's place in languages (their number when it has none)
 };
 

@@ -1,9 +1,12 @@
 // The symbols of the plausibility model, and which characters each stands for.
 #include "plausibility_symbols.h"
 
+#include "scripts.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace plausibility {
 namespace {
@@ -20,14 +23,26 @@ public:
 
     // A new symbol standing for these characters (and for nothing yet, when
     // there are none).
-    Symbol Add(const char* name, std::initializer_list<char32_t> chars = {})
+    Symbol Add(const std::string& name, std::initializer_list<char32_t> chars = {})
     {
         const auto symbol = static_cast<Symbol>(inventory_->names.size());
-        inventory_->names.emplace_back(name);
+        inventory_->names.push_back(name);
         inventory_->letter.push_back(false);
+        inventory_->script.push_back(0);
+        inventory_->mark.push_back(false);
+        inventory_->byShape.push_back(false);
         for (char32_t c : chars) Set(c, symbol, 0);
         return symbol;
     }
+    // A letter or mark of a script whose classes are shared.
+    Symbol AddOfScript(const std::string& name, uint8_t script, bool mark)
+    {
+        const Symbol symbol = IsLetter(Add(name));
+        inventory_->script[symbol] = static_cast<uint8_t>(script + 1);
+        inventory_->mark[symbol] = mark;
+        return symbol;
+    }
+    bool Unassigned(char32_t c) const { return c > 0xFFFF || inventory_->bmp[c] == kUnassigned; }
     Symbol AddRange(const char* name, char32_t first, char32_t last)
     {
         const Symbol symbol = Add(name);
@@ -37,6 +52,10 @@ public:
     // Characters of a range not yet given a symbol go to this one.
     void Range(char32_t first, char32_t last, Symbol symbol)
     {
+        if (first > 0xFFFF) {
+            inventory_->beyondBmp.push_back({first, last, symbol});
+            return;
+        }
         for (char32_t c = first; c <= last; ++c)
             if (inventory_->bmp[c] == kUnassigned) Set(c, symbol, 0);
     }
@@ -45,7 +64,7 @@ public:
     {
         std::string name;
         Utf8(small, name);
-        const Symbol symbol = IsLetter(Add(name.c_str()));
+        const Symbol symbol = IsLetter(Add(name));
         Set(small, symbol, 1);
         if (capital) Set(capital, symbol, 2);
         return symbol;
@@ -64,10 +83,16 @@ public:
         for (char32_t c = first; c <= last; ++c) {
             std::string name;
             Utf8(c, name);
-            const Symbol symbol = Add(name.c_str());
+            const Symbol symbol = Add(name);
             if (letters) IsLetter(symbol);
             Set(c, symbol, 0);
         }
+    }
+    static std::string NameOf(char32_t c)
+    {
+        std::string name;
+        Utf8(c, name);
+        return name;
     }
     Inventory& Get() { return *inventory_; }
     std::unique_ptr<Inventory> Done() { return std::move(inventory_); }
@@ -94,6 +119,35 @@ private:
 
     std::unique_ptr<Inventory> inventory_;
 };
+
+// The letters and marks of every other script below U+10000, each a symbol
+// of its own (the model learns which scripts its languages write); beyond,
+// a symbol for a script's letters and one for its marks.
+void ScriptSymbols(Builder& b)
+{
+    const Symbol digit = b.Add("digit of a script");
+    const Symbol punctuation = b.Add("punctuation of a script");
+    const auto names = ScriptNames();
+    std::vector<Symbol> letters(names.size(), Builder::kUnassigned), marks(names.size(), Builder::kUnassigned);
+    for (const ScriptRun& run : ScriptRuns()) {
+        if (run.kind == ScriptKind::Digit || run.kind == ScriptKind::Punctuation) {
+            b.Range(run.first, run.last, run.kind == ScriptKind::Digit ? digit : punctuation);
+            continue;
+        }
+        const bool mark = run.kind == ScriptKind::Mark;
+        if (run.last <= 0xFFFF) {
+            for (char32_t c = run.first; c <= run.last; ++c)
+                if (b.Unassigned(c)) b.Range(c, c, b.AddOfScript(Builder::NameOf(c), run.script, mark));
+            continue;
+        }
+        Symbol& symbol = (mark ? marks : letters)[run.script];
+        if (symbol == Builder::kUnassigned) {
+            symbol = b.AddOfScript(std::string(names[run.script]) + (mark ? " mark" : " letter"), run.script, mark);
+            b.Get().byShape[symbol] = true;
+        }
+        b.Range(run.first, run.last, symbol);
+    }
+}
 
 // The class of each symbol: a letter's is its script's, any other symbol is
 // a class of its own.
@@ -125,6 +179,7 @@ void Classify(Inventory& inventory)
         if (inventory.letter[s])
             for (const Script& script : scripts)
                 if (example[s] >= script.first && example[s] <= script.last) name = script.name;
+        if (inventory.script[s]) name = inventory.mark[s] ? "mark of a script" : "letter of a script";
         inventory.classOf[s] = classOf(name);
     }
     inventory.classNames = std::move(classNames);
@@ -163,12 +218,10 @@ std::unique_ptr<Inventory> Build()
         b.Letter(c, c - 1);
     b.Letter(0x131, 0);  // dotless ı; its capital is I
     b.Letter(0x17F, 0);  // long s, the one Ext-A letter left that ends no pair
-    // Vietnamese writes with letters of its own (ơ, ư and the tone marks'
-    // ones), which no code page here misreads into.
-    const Symbol vietnamese = b.IsLetter(b.Add("Vietnamese letter"));
-    b.Range(0x1EA0, 0x1EF9, vietnamese);
-    b.Range(0x1A0, 0x1A1, vietnamese);
-    b.Range(0x1AF, 0x1B0, vietnamese);
+    // Vietnamese: ơ, ư and the letters with tone marks, capital and small.
+    b.Letter(0x1A1, 0x1A0);
+    b.Letter(0x1B0, 0x1AF);
+    for (char32_t c = 0x1EA1; c <= 0x1EF9; c += 2) b.Letter(c, c - 1);
     const Symbol otherLatin = b.IsLetter(b.Add("other Latin letter"));
     b.Range(0x100, 0x24F, otherLatin);
     b.Range(0x1E00, 0x1EFF, otherLatin);
@@ -194,13 +247,21 @@ std::unique_ptr<Inventory> Build()
     b.Letter(0x3B0, 0);
     b.Range(0x370, 0x3FF, b.IsLetter(b.Add("other Greek")));
 
-    // Hebrew and Arabic.
+    // Hebrew and Arabic, with the letters Persian, Urdu, Pashto and Uyghur
+    // add; their presentation forms, which text taken from documents holds.
     b.Each(0x5D0, 0x5EA, true);
     b.Range(0x590, 0x5FF, b.Add("Hebrew mark"));
+    b.Range(0xFB1D, 0xFB4F, b.IsLetter(b.Add("other Hebrew")));
     b.Each(0x621, 0x63A, true);
     b.Each(0x641, 0x64A, true);
-    for (char32_t c : {0x67E, 0x686, 0x698, 0x6A9, 0x6AF, 0x6CC}) b.Each(c, c, true);  // Persian
-    b.Range(0x600, 0x6FF, b.IsLetter(b.Add("other Arabic")));
+    for (const ScriptRun& run : ScriptRuns())
+        if (run.kind == ScriptKind::Letter && run.first >= 0x671 && run.last <= 0x6D3) b.Each(run.first, run.last, true);
+    const Symbol otherArabic = b.IsLetter(b.Add("other Arabic"));
+    b.Range(0x600, 0x6FF, otherArabic);
+    b.Range(0x750, 0x77F, otherArabic);
+    b.Range(0x8A0, 0x8FF, otherArabic);
+    b.Range(0xFB50, 0xFDFF, otherArabic);
+    b.Range(0xFE70, 0xFEFF, otherArabic);
 
     // East Asia: ideographs and Hangul syllables in bands by how common
     // they are (filled from a model's ranking; until then every one is rare).
@@ -220,6 +281,13 @@ std::unique_ptr<Inventory> Build()
     b.AddRange("CJK punctuation", 0x3000, 0x303F);
     const Symbol fullWidth = b.AddRange("full-width form", 0xFF01, 0xFF60);
     b.Range(0xFFE0, 0xFFE6, fullWidth);
+
+    // Every other script, its marks as letters (they belong to words). Their
+    // classes are shared (a letter, a mark of its own script), so that what
+    // text of one script teaches holds for all, and text in a script no
+    // language of the model writes is still judged by its shape: marks after
+    // letters, letters of one script in a word.
+    ScriptSymbols(b);
 
     // The symbols that misread text is made of, each on its own: Latin-1's,
     // and Windows-1252's above it.
@@ -244,6 +312,7 @@ std::unique_ptr<Inventory> Build()
     b.AddRange("combining mark", 0x300, 0x36F);
     inventory.surrogate = b.AddRange("surrogate", 0xD800, 0xDFFF);
     inventory.supplementary = b.Add("beyond U+FFFF");
+    inventory.emoji = b.Add("emoji");
     b.Range(0, 0xFFFF, b.Add("other"));
     Classify(inventory);
     return b.Done();

@@ -32,7 +32,22 @@ struct Inventory {
     std::array<Symbol, kHangulBands.size()> hangulBands{};
     Symbol hangulRare = 0;
     Symbol surrogate = 0;      // a lone one
-    Symbol supplementary = 0;  // any character beyond U+FFFF but the rare ideographs there
+    Symbol supplementary = 0;  // any other character beyond U+FFFF
+    Symbol emoji = 0;
+    // Of each symbol: the script it belongs to, for the letters and marks
+    // of the scripts whose classes are shared (1 + its place in
+    // ScriptNames(); 0 for any other symbol).
+    std::vector<uint8_t> script;
+    std::vector<bool> mark;  // of each symbol: a mark of such a script
+    // Of each symbol: all the letters, or all the marks, of a script beyond
+    // U+FFFF, which no language of the model writes.
+    std::vector<bool> byShape;
+    // The characters beyond U+FFFF of scripts, in order.
+    struct Run {
+        char32_t first, last;
+        Symbol symbol;
+    };
+    std::vector<Run> beyondBmp;
 };
 
 const Inventory& TheInventory();

@@ -1,0 +1,34 @@
+// The ranking of a text, every candidate with its cost: for looking into
+// what the automatic repair makes of a text.
+//   rank <text>...   (UTF-8)
+#include "corpus.h"
+#include "engine/auto_repair.h"
+#include "engine/plausibility.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::u16string text = corpus::FromUtf8(argv[i]);
+        const Ranking r = RankRepairs(text);
+        const char* verdicts[] = {"repaired", "looks right", "not sure"};
+        std::printf("%s: %s, cost %.1f, evidence tier %d\n", corpus::ToUtf8(r.judged).c_str(),
+                    verdicts[static_cast<int>(r.verdict)], r.cost, static_cast<int>(EvidenceOf(r.judged)));
+        const auto& model = plausibility::ShippedModel();
+        auto parts = [&](std::u16string_view t) {
+            const plausibility::Language* language = nullptr;
+            const double letters = model.LettersCost(t, language);
+            std::printf(" [classes %.1f, letters %.1f in %s]", model.ClassesCost(t), letters,
+                        language ? language->name.c_str() : "-");
+        };
+        std::printf("  as it is");
+        parts(r.judged);
+        std::printf("\n");
+        for (const Candidate& c : r.candidates) {
+            std::printf("  %7.1f %-50s %s", c.cost, Describe(c.layers).c_str(), corpus::ToUtf8(c.text).c_str());
+            if (&c - &r.candidates[0] < 4) parts(c.text);
+            std::printf("\n");
+        }
+    }
+}

@@ -1,0 +1,9 @@
+#include "scripts.h"
+
+namespace {
+#include "script_table.inc"
+}  // namespace
+
+std::span<const ScriptRun> ScriptRuns() { return kScriptRuns; }
+
+std::span<const char* const> ScriptNames() { return kScriptNames; }
