@@ -4,6 +4,7 @@
 //   evaluate <corpus folder> [measure|tune] [--most N]
 // "tune" also searches the judgement's thresholds on that side.
 #include "corpus.h"
+#include "wild.h"
 #include "engine/auto_repair.h"
 #include "engine/plausibility.h"
 
@@ -88,7 +89,8 @@ std::optional<std::u16string> MisreadAll(const std::u16string& text, const Layer
     return current;
 }
 
-// What one text came to, misread or as it was.
+// What one text came to, misread or as it was: what the automatic repair
+// made of it, and its ranking (for searching the judgement's thresholds).
 struct Trial {
     std::u16string truth, best;
     bool misread;   // false: the text as it was
@@ -99,7 +101,9 @@ struct Trial {
     double perCharacter;  // the cost of the text judged, a unit
     double bestPerCharacter = 0;  // the best candidate's letters' cost a letter
     bool readsAsWords = true;     // the best candidate's letters make words
-    bool couldBeMisread = true;   // the text judged (CouldBeMisread)
+    bool couldBeMisread = true;   // the text judged (CouldBeMisread), and its best repair is one (LooksStillMisread)
+    Verdict verdict = Verdict::LooksRight;  // the automatic repair's
+    std::u16string repaired;                // the automatic repair's, when Repaired
 };
 
 bool Taken(const Trial& t, const Judgement& j)
@@ -107,15 +111,27 @@ bool Taken(const Trial& t, const Judgement& j)
     return t.gain >= j.gain[t.evidence] && t.lead >= j.lead[t.evidence] && t.readsAsWords && t.couldBeMisread;
 }
 
+// What came of a trial: by the automatic repair itself, or (for the search
+// of thresholds) by its ranking under another judgement.
+struct Outcome {
+    bool taken, right, notSure;
+};
+
+Outcome Judge(const Trial& t, const Judgement& j, bool actual)
+{
+    if (actual) return {t.verdict == Verdict::Repaired, t.misread && t.repaired == t.truth, t.verdict == Verdict::NotSure};
+    const bool taken = Taken(t, j);
+    return {taken, t.bestIsRight, !taken && t.gain >= j.doubt};
+}
+
 struct Tally {
     size_t texts = 0, exact = 0, wrong = 0, notSure = 0;
-    void Add(const Trial& t, const Judgement& j)
+    void Add(const Outcome& o)
     {
         ++texts;
-        const bool taken = Taken(t, j);
-        if (taken && t.bestIsRight && t.misread) ++exact;
-        else if (taken) ++wrong;
-        else if (t.gain >= j.doubt) ++notSure;
+        if (o.taken && o.right) ++exact;
+        else if (o.taken) ++wrong;
+        else if (o.notSure) ++notSure;
     }
 };
 
@@ -143,8 +159,12 @@ Trial Try(const std::u16string& truth, const std::u16string& input, bool misread
         t.bestIsRight = misread && t.best == truth;
         t.bestPerCharacter = LettersPerLetter(r.candidates[0].text);
         t.readsAsWords = ReadsAsWords(r.candidates[0].text);
-        t.couldBeMisread = CouldBeMisread(r.judged);
+        t.couldBeMisread = CouldBeMisread(r.judged) && !LooksStillMisread(r.candidates[0].text) &&
+                           !BringsRareLetter(r.judged, r.candidates[0].text);
     }
+    AutoRepair actual = RepairAutomatically(input);
+    t.verdict = actual.verdict;
+    t.repaired = std::move(actual.text);
     return t;
 }
 
@@ -179,7 +199,8 @@ int main(int argc, char** argv)
     }
     const std::string side = argc > 2 ? argv[2] : "measure";
     size_t most = 1500;
-    Judgement judgement = kJudgement;  // --judge <gain> <lead>: another one to report with
+    Judgement judgement = kJudgement;  // --judge <gain> <lead>: another one to report with (by the ranking alone)
+    bool judged = false;
     std::string showLanguage, showScenario, only;  // --only <language>: that one alone
     const bool showWrong = std::getenv("SHOW_WRONG") != nullptr;  // --show <language> <scenario>: the texts that were not repaired
     for (int i = 3; i + 1 < argc; ++i) {
@@ -190,6 +211,7 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--judge") == 0 && i + 3 < argc) {
             const int tier = std::stoi(argv[i + 1]);
             judgement.gain[tier] = std::stod(argv[i + 2]), judgement.lead[tier] = std::stod(argv[i + 3]);
+            judged = true;
         }
     }
     auto show = [&](const std::string& language, const std::string& scenario, const std::u16string& truth,
@@ -225,30 +247,58 @@ int main(int argc, char** argv)
                 show(language.name, scenario.name, *text, *misread);
             }
         }
+        const bool latin = !kAnsi.contains(language.name) || kAnsi.at(language.name) == 1250 ||
+                           kAnsi.at(language.name) == 1254 || kAnsi.at(language.name) == 1257;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const std::u16string& text = *texts[i];
+            auto add = [&](const std::string& name, const std::optional<wild::Case>& made) {
+                if (!made || made->input == made->truth) return;
+                own[name].push_back(Try(made->truth, made->input, true));
+                show(language.name, name, made->truth, made->input);
+            };
+            add("wild: bytes dropped", wild::LostBytes(text, std::nullopt));
+            add("wild: bytes as ?", wild::LostBytes(text, u'?'));
+            add("wild: bytes as U+FFFD", wild::LostBytes(text, u'\uFFFD'));
+            add("wild: no-break space plain", wild::PlainSpaces(text));
+            if (i + 1 < texts.size()) add("wild: a misread line", wild::MisreadLine(text, *texts[i + 1]));
+            add("wild: a misread word", wild::MisreadWord(text));
+            add("wild: CESU-8 as 1252", wild::Cesu8(text, i, 1252));
+            add("wild: CESU-8 as Latin-1", wild::Cesu8(text, i, 28591));
+            if (latin) add("wild: C1 controls", wild::C1Controls(text));
+        }
         std::fprintf(stderr, "%s done\n", language.name.c_str());
     }
 
-    auto report = [&](const Judgement& j, bool print) {
+    auto report = [&](const Judgement& j, bool print, bool actual) {
         size_t cleanTexts = 0, cleanChanged = 0, latinChanged = 0, shortWrong = 0, longWrong = 0, failing = 0;
+        size_t wildTexts = 0, wildExact = 0;
         double worst = 1;
         for (const auto& [language, scenarios] : trials) {
             for (const auto& [scenario, list] : scenarios) {
                 Tally longs, shorts;
+                const bool inTheWild = scenario.starts_with("wild");
                 for (const Trial& t : list) {
-                    (t.longText ? longs : shorts).Add(t, j);
+                    (t.longText ? longs : shorts).Add(Judge(t, j, actual));
                     if (print && std::getenv("SHOW_MISSED") && t.misread && t.bestIsRight && !Taken(t, j) &&
                         t.longText && language == std::getenv("SHOW_MISSED"))
                         std::printf("MISSED %s tier %d gain %.1f lead %.1f words %d: %s\n", scenario.c_str(),
                                     int(t.evidence), t.gain, t.lead, int(t.readsAsWords), corpus::ToUtf8(t.truth).c_str());
-                    if (print && showWrong && !t.bestIsRight && Taken(t, j))
+                    const Outcome o = Judge(t, j, actual);
+                    if (print && showWrong && o.taken && !o.right)
                         std::printf("WRONG %s %s %s: gain %.1f lead %.1f -> %s\n", language.c_str(), scenario.c_str(),
-                                    corpus::ToUtf8(t.truth).c_str(), t.gain, t.lead, corpus::ToUtf8(t.best).c_str());
+                                    corpus::ToUtf8(t.truth).c_str(), t.gain, t.lead,
+                                    corpus::ToUtf8(actual ? t.repaired : t.best).c_str());
                 }
                 const bool clean = scenario == "as it was";
                 if (clean) {
                     cleanTexts += longs.texts + shorts.texts;
                     cleanChanged += longs.wrong + shorts.wrong;
-                    for (const Trial& t : list) latinChanged += Taken(t, j) && Latin1Letters(t.truth);
+                    for (const Trial& t : list) latinChanged += Judge(t, j, actual).taken && Latin1Letters(t.truth);
+                } else if (inTheWild) {
+                    wildTexts += longs.texts;
+                    wildExact += longs.exact;
+                    shortWrong += shorts.wrong;
+                    longWrong += longs.wrong;
                 } else {
                     shortWrong += shorts.wrong;
                     longWrong += longs.wrong;
@@ -277,6 +327,9 @@ int main(int argc, char** argv)
                         "97 %%: %zu\n",
                         cleanChanged, cleanTexts, cleanChanged ? double(cleanTexts) / cleanChanged : 0.0,
                         latinChanged, shortWrong, longWrong, 100 * worst, failing);
+        if (print && wildTexts)
+            std::printf("in the wild: %.1f %% of %zu texts of %zu+ repaired exactly\n", 100.0 * wildExact / wildTexts,
+                        wildTexts, kLong);
         // A score for the search: the goals first, then the rate.
         // The goals first: correct text left alone, no wrong repair of a
         // short text, 95 % repaired in every case; then few wrong repairs.
@@ -314,16 +367,16 @@ int main(int argc, char** argv)
                     for (double lead = 4; lead <= 30; lead += 1) {
                         Judgement j = best;
                         j.gain[tier] = gain, j.lead[tier] = lead;
-                        if (report(j, false) < report(best, false)) best = j;
+                        if (report(j, false, false) < report(best, false, false)) best = j;
                     }
         std::printf("best judgement on the tuning side, by characters above ASCII (1, 2-4, 5-9, 10+): gain %.0f %.0f "
                     "%.0f %.0f, lead %.0f %.0f %.0f %.0f\n\n",
                     best.gain[0], best.gain[1], best.gain[2], best.gain[3], best.lead[0], best.lead[1], best.lead[2],
                     best.lead[3]);
-        report(best, true);
+        report(best, true, false);
         return 0;
     }
     std::printf("| language | misreading | texts of %zu+ | repaired | otherwise | shorter texts | repaired |\n", kLong);
     std::printf("|---|---|---:|---|---|---:|---|\n");
-    report(judgement, true);
+    report(judgement, true, !judged);
 }

@@ -25,6 +25,9 @@ int main(int argc, char** argv)
         std::printf("  as it is");
         parts(r.judged);
         std::printf("\n");
+        const AutoRepair repair = RepairAutomatically(text);
+        std::printf("  repair: %s%s\n", verdicts[static_cast<int>(repair.verdict)],
+                    repair.verdict == Verdict::Repaired ? (" -> " + corpus::ToUtf8(repair.text)).c_str() : "");
         for (const Candidate& c : r.candidates) {
             std::printf("  %7.1f %-50s %s", c.cost, Describe(c.layers).c_str(), corpus::ToUtf8(c.text).c_str());
             if (&c - &r.candidates[0] < 4) parts(c.text);

@@ -46,7 +46,7 @@ std::vector<char32_t> Ranked(const std::vector<corpus::Language>& languages, boo
 std::vector<plausibility::Language> LearnLanguages(const std::vector<corpus::Language>& corpora, const Model& model)
 {
     constexpr double kCommon = 0.0001;
-    constexpr size_t kAlphabet = 160;  // syllabaries (Ethiopic) write many
+    constexpr size_t kAlphabet = 250;  // a syllabary (Ethiopic) writes many; a state is a byte
     constexpr double kPrior = 2;  // sightings
     constexpr double kForeignAlone = 6;  // bits
     std::vector<plausibility::Language> learnt;
@@ -59,6 +59,12 @@ std::vector<plausibility::Language> LearnLanguages(const std::vector<corpus::Lan
                 if (plausibility::IsLetter(symbol) && !plausibility::TheInventory().byShape[symbol])
                     ++counts[symbol], ++letters;
             });
+        // The letters that have no symbol of their own are no language's.
+        std::erase_if(counts, [](const auto& count) {
+            const std::string name = plausibility::SymbolName(count.first);
+            return name == plausibility::kOtherLatin || name == plausibility::kOtherCyrillic ||
+                   name == plausibility::kOtherGreek;
+        });
         std::vector<std::pair<double, Symbol>> ranked;
         for (const auto& [symbol, count] : counts)
             if (count >= kCommon * letters) ranked.emplace_back(-count, symbol);
@@ -312,6 +318,24 @@ int main(int argc, char** argv)
     }
     LearnKnownWords(languages, model);
 
+    // What a letter of each language's text costs at the most, but for one
+    // text in a thousand (of its texts of four letters or more that read
+    // best in it): a syllabary's letters cost more than an alphabet's.
+    for (size_t l = 0; l < languages.size(); ++l) {
+        std::vector<double> perLetter;
+        for (const auto& text : languages[l].texts) {
+            const plausibility::Language* best = nullptr;
+            const double cost = model.LettersCost(text, best);
+            double letters = 0;
+            plausibility::ForEachCodePoint(text, [&](char32_t c) {
+                letters += plausibility::IsLetter(model.SymbolOf(c)) && !model.ByShape(model.SymbolOf(c));
+            });
+            if (best == &model.languages[l] && letters >= 4) perLetter.push_back(cost / letters);
+        }
+        std::sort(perLetter.begin(), perLetter.end());
+        model.languages[l].usual = perLetter.empty() ? 0 : Eighths(perLetter[perLetter.size() * 999 / 1000]);
+    }
+
     const std::vector<uint8_t> compiled = model.Compile();
     FILE* out = std::fopen(argv[2], "wb");
     if (!out || std::fwrite(compiled.data(), 1, compiled.size(), out) != compiled.size()) {
@@ -329,9 +353,10 @@ int main(int argc, char** argv)
             bits += model.Cost(text, best), units += static_cast<double>(text.size());
             own += best && best->name == language.name;
         }
-        std::printf("  %-6s %6zu texts, %2zu letters, %.2f bits a character, read best in itself %.0f %%\n",
+        std::printf("  %-6s %6zu texts, %3zu letters, %.2f bits a character, %.2f a letter at most, read best in itself %.0f %%\n",
                     language.name.c_str(), language.texts.size(),
                     model.languages[&language - &languages[0]].letters.size(), bits / units,
+                    model.languages[&language - &languages[0]].usual / 8.0,
                     100.0 * own / language.texts.size());
     }
 }

@@ -77,11 +77,12 @@ def vietnamese(out):
     pairs = []
     for c in range(0xC0, 0x1EFA):
         parts = unicodedata.normalize("NFD", chr(c))
-        if len(parts) < 2 or ord(parts[-1]) not in tones or chr(c) in letters:
+        marks = [p for p in parts if ord(p) in tones]
+        if len(marks) != 1 or chr(c) in letters:
             continue
-        base = unicodedata.normalize("NFC", parts[:-1])
+        base = unicodedata.normalize("NFC", parts.replace(marks[0], ""))
         if len(base) == 1 and base in letters:
-            pairs.append((ord(base), ord(parts[-1]), c))
+            pairs.append((ord(base), ord(marks[0]), c))
     with open(out, "w", encoding="ascii") as f:
         f.write("// Written by tools/make-unicode-tables.py from Unicode %s; do not edit.\n" % unicodedata.unidata_version)
         f.write("// A letter and a tone mark, and the letter they make.\n")
@@ -90,6 +91,32 @@ def vietnamese(out):
             f.write("    {0x%04X, 0x%04X, 0x%04X},\n" % (base, tone, c))
         f.write("};\n")
     print(f"{len(pairs)} letters with tone marks written to {out}")
+
+
+def capitals(found):
+    """The capitals among the runs' letters below U+10000 whose small letter
+    is one character of the same script: (capital, small)."""
+    pairs = []
+    for first, last, script, kind in found:
+        if kind != "Letter" or last > 0xFFFF:
+            continue
+        for c in range(first, last + 1):
+            small = chr(c).lower()
+            if small != chr(c) and len(small) == 1 and unicodedata.name(small, "").split()[0] == script.split()[0]:
+                pairs.append((c, ord(small)))
+    return pairs
+
+
+def other_capitals():
+    """The capitals of Latin Extended-A and -B, Greek and Cyrillic whose small
+    letter is one character of the same block: (capital, small)."""
+    pairs = []
+    for first, last in ((0x100, 0x24F), (0x370, 0x3FF), (0x400, 0x52F)):
+        for c in range(first, last + 1):
+            small = chr(c).lower()
+            if unicodedata.category(chr(c)) == "Lu" and len(small) == 1 and first <= ord(small) <= last:
+                pairs.append((c, ord(small)))
+    return pairs
 
 
 def main(out):
@@ -104,6 +131,14 @@ def main(out):
         f.write("};\nconstexpr ScriptRun kScriptRuns[] = {\n")
         for first, last, script, kind in found:
             f.write("    {0x%04X, 0x%04X, %d, ScriptKind::%s},\n" % (first, last, names.index(script), kind))
+        f.write("};\n// Capital letters of those scripts, and their small letters.\n")
+        f.write("constexpr CaseLetters kScriptCapitals[] = {\n")
+        for capital, small in capitals(found):
+            f.write("    {0x%04X, 0x%04X},\n" % (capital, small))
+        f.write("};\n// The capitals of the rest of Latin, Greek and Cyrillic, and their small letters.\n")
+        f.write("constexpr CaseLetters kOtherCapitals[] = {\n")
+        for capital, small in other_capitals():
+            f.write("    {0x%04X, 0x%04X},\n" % (capital, small))
         f.write("};\n")
     print(f"{len(found)} runs of {len(names)} scripts written to {out}")
 

@@ -27,7 +27,8 @@ constexpr size_t kScanUnits = 1 << 16;
 constexpr double kUnnatural = 12;
 constexpr double kSurelyUnnatural = 17;  // more than 99.9 % cost less
 // Bits a letter that a repair's letters may cost at the most: more than
-// 99.9 % of right repairs' cost less.
+// 99.9 % of right repairs' cost less; or, in a language whose letters cost
+// more (a syllabary's), what 99.9 % of its texts' letters cost.
 constexpr double kMostBitsALetter = 9;
 // Fewer characters than this make a short text.
 constexpr size_t kShortUnits = 20;
@@ -38,6 +39,13 @@ constexpr double kUtf8EvidenceMost = 24;
 // The roughly most plausible repairs of one misreading are tried for a
 // second; and only candidates within kWithin bits of the best are kept.
 constexpr size_t kSecondLayerFrom = 3;
+// Bits a character whose bytes were lost on the way costs a repair (text
+// seldom loses them; which of a few it was is not known), and so does a
+// plain space taken for a no-break space's byte (it may follow a byte lost).
+constexpr double kLostBits = 6;
+// Bits a text misread in places, the rest right, costs a repair beyond
+// one misread throughout (two texts met in it).
+constexpr double kInPlacesBits = 8;
 constexpr double kWithin = 64;
 
 
@@ -117,7 +125,8 @@ double PriorCost(const Layers& layers)
 double Utf8Evidence(int32_t real, std::u16string_view repaired)
 {
     if (real != 65001) return 0;
-    const auto sequences = std::count_if(repaired.begin(), repaired.end(), [](char16_t c) { return c >= 0x80; });
+    const auto sequences =
+        std::count_if(repaired.begin(), repaired.end(), [](char16_t c) { return c >= 0x80 && c != u'\uFFFD'; });
     return std::min(kUtf8EvidenceMost, kUtf8EvidencePerSequence * static_cast<double>(sequences));
 }
 
@@ -157,6 +166,34 @@ void DropCaseVariants(std::vector<Candidate>& candidates)
     candidates = std::move(kept);
 }
 
+// UTF-8 read in a single-byte code page that does not decode as it stands:
+// what came through of it when bytes were lost on the way (its plain spaces
+// in sequences read either way), or else the words of it misread in places
+// among right ones. Not costed.
+std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs)
+{
+    const Misreading misreading{readAs, 65001};
+    std::vector<Candidate> found;
+    for (const auto spaces : {utf8::SpaceInSequence::NoBreakSpace, utf8::SpaceInSequence::AfterDroppedByte}) {
+        std::optional<Undone> undone = UnmisreadLoosely(text, misreading, spaces);
+        if (!undone || undone->text == text) continue;
+        // Text that lost bytes elsewhere lost them before its spaces too.
+        if (spaces == utf8::SpaceInSequence::NoBreakSpace && undone->damage.lost > 0) continue;
+        Candidate candidate{{misreading}, std::move(undone->text), 0};
+        candidate.loosely = spaces;
+        candidate.lost = undone->damage.lost;
+        candidate.spacesTaken = undone->damage.spaces;
+        found.push_back(std::move(candidate));
+    }
+    if (!found.empty()) return found;
+    if (std::optional<UndoneInPlaces> undone = UnmisreadInPlaces(text, misreading)) {
+        Candidate candidate{{misreading}, std::move(undone->text), 0};
+        candidate.inPlaces = true;
+        found.push_back(std::move(candidate));
+    }
+    return found;
+}
+
 // The repairs of one misreading into any of reals, costed roughly; each
 // result once, as the likeliest misreading that gives it.
 std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, double evidenceBefore,
@@ -166,15 +203,31 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
     std::vector<Candidate> found;
     std::map<std::string, std::vector<size_t>> fromBytes;  // the candidates each byte string gave
     std::map<std::u16string, size_t> byText;
-    auto costOf = [&](const Candidate& c) { return model.RoughCost(c.text) + PriorCost(c.layers) - c.evidence; };
+    auto costOf = [&](const Candidate& c) {
+        return model.RoughCost(c.text) + PriorCost(c.layers) + kLostBits * static_cast<double>(c.lost + c.spacesTaken) +
+               (c.inPlaces ? kInPlacesBits : 0) - c.evidence;
+    };
     // Where another misreading gives the same text, the likelier one stands for it.
     auto keepLikelier = [&](Candidate& kept, Layers layers) {
         if (PriorCost(layers) >= PriorCost(kept.layers)) return;
         kept.layers = std::move(layers);
         kept.cost = costOf(kept);
     };
+    const bool utf8 = std::find(reals.begin(), reals.end(), 65001) != reals.end();
     for (int32_t readAs : ReadAsCodePages()) {
         const std::optional<std::string> bytes = EncodeExactly(text, readAs);
+        // UTF-8 that lost bytes on the way, where it read as this code page
+        // in all else (a misreading undone last: text misread twice is seldom damaged too).
+        const bool whole = bytes && DecodeDefined(*bytes, 65001);
+        if (utf8 && before.empty() && !whole) {
+            for (Candidate& candidate : DamagedUtf8(text, readAs)) {
+                if (byText.contains(candidate.text)) continue;
+                candidate.evidence = Utf8Evidence(65001, candidate.text);
+                candidate.cost = costOf(candidate);
+                byText.emplace(candidate.text, found.size());
+                found.push_back(std::move(candidate));
+            }
+        }
         if (!bytes) continue;
         const auto [seen, added] = fromBytes.try_emplace(*bytes);
         if (!added) {
@@ -218,7 +271,9 @@ bool ReadsAsWords(std::u16string_view text)
     size_t letters = 0;
     plausibility::ForEachCodePoint(text, [&](char32_t c) { letters += plausibility::IsLetter(model.SymbolOf(c)); });
     const plausibility::Language* language = nullptr;
-    return model.LettersCost(text, language) <= kMostBitsALetter * static_cast<double>(std::max<size_t>(letters, 4));
+    const double cost = model.LettersCost(text, language);
+    const double most = std::max(kMostBitsALetter, language ? language->usual / 8.0 : 0);
+    return cost <= most * static_cast<double>(std::max<size_t>(letters, 4));
 }
 
 // Punctuation and signs people write between words: Latin-1's (« » ° ×),
@@ -243,6 +298,50 @@ bool CouldBeMisread(std::u16string_view text)
     };
     for (size_t i = 0; i < text.size(); ++i)
         if (text[i] >= 0x80 && (!WritersMark(text[i]) || (i > 0 && wordy(i - 1)) || wordy(i + 1))) return true;
+    return false;
+}
+
+// The signs misread text is made of: Latin-1's and Windows-1252's above
+// ASCII that are no letters (but the ordinals, the soft hyphen and the
+// middle dot, which words hold), the C1 controls, and the DOS code pages'
+// box drawings and blocks.
+bool MisreadSign(char16_t c)
+{
+    if (c >= 0x80 && c <= 0xBF) return c != 0xAA && c != 0xAD && c != 0xB5 && c != 0xB7 && c != 0xBA;
+    if (c >= 0x2500 && c <= 0x259F) return true;
+    switch (c) {
+    case 0x20AC: case 0x201A: case 0x0192: case 0x201E: case 0x2026: case 0x2020: case 0x2021: case 0x02C6:
+    case 0x2030: case 0x2039: case 0x203A: case 0x2022: case 0x02DC: case 0x2122:
+        return true;
+    }
+    return false;
+}
+
+bool LooksStillMisread(std::u16string_view text)
+{
+    const plausibility::Model& model = plausibility::ShippedModel();
+    auto letter = [&](char16_t c) { return plausibility::IsLetter(model.SymbolOf(c)); };
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+        if (!letter(text[i - 1]) || !letter(text[i + 1])) continue;
+        // A question mark for a byte a program could not show, amid letters beyond ASCII.
+        if (MisreadSign(text[i]) || (text[i] == u'?' && (text[i - 1] >= 0x80 || text[i + 1] >= 0x80))) return true;
+    }
+    return false;
+}
+
+bool BringsRareLetter(std::u16string_view text, std::u16string_view repaired)
+{
+    const plausibility::Model& model = plausibility::ShippedModel();
+    auto rare = [&](std::u16string_view t) {
+        std::vector<plausibility::Symbol> found;
+        plausibility::ForEachCodePoint(t, [&](char32_t c) {
+            if (model.Rare(model.SymbolOf(c))) found.push_back(model.SymbolOf(c));
+        });
+        return found;
+    };
+    const std::vector<plausibility::Symbol> before = rare(text);
+    for (const plausibility::Symbol s : rare(repaired))
+        if (std::find(before.begin(), before.end(), s) == before.end()) return true;
     return false;
 }
 
@@ -313,7 +412,8 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     // letters: a short Chinese sentence may cost more than most).
     const double perCharacter = text.empty() ? 0 : ranking.cost / static_cast<double>(text.size());
     const bool unnatural = perCharacter > (ranking.candidates.empty() ? kSurelyUnnatural : kUnnatural);
-    if (gain >= minGain && lead >= minLead && ReadsAsWords(ranking.candidates[0].text) && CouldBeMisread(text))
+    if (gain >= minGain && lead >= minLead && ReadsAsWords(ranking.candidates[0].text) && CouldBeMisread(text) &&
+        !LooksStillMisread(ranking.candidates[0].text) && !BringsRareLetter(text, ranking.candidates[0].text))
         ranking.verdict = Verdict::Repaired;
     else if (gain >= judgement.doubt || unnatural)
         ranking.verdict = Verdict::NotSure;
@@ -324,18 +424,29 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
 
 AutoRepair RepairAutomatically(std::u16string_view text, Asking asking)
 {
-    const Ranking ranking = RankRepairs(text, asking == Asking::Asked ? kJudgement : kUnaskedJudgement);
-    if (ranking.verdict != Verdict::Repaired) return {ranking.verdict, {}, {}};
-    std::optional<AutoRepair> repair = UndoWhole(text, ranking);
-    if (!repair) return {Verdict::NotSure, {}, {}};
-    return std::move(*repair);
+    const Judgement& judgement = asking == Asking::Asked ? kJudgement : kUnaskedJudgement;
+    const Ranking ranking = RankRepairs(text, judgement);
+    if (ranking.verdict == Verdict::Repaired)
+        if (std::optional<AutoRepair> repair = UndoWhole(text, ranking)) return std::move(*repair);
+    if (std::optional<AutoRepair> parts = RepairParts(text, judgement, ranking)) return std::move(*parts);
+    return {ranking.verdict == Verdict::Repaired ? Verdict::NotSure : ranking.verdict, {}, {}};
 }
 
 std::optional<AutoRepair> UndoWhole(std::u16string_view text, const Ranking& ranking)
 {
     if (ranking.candidates.empty()) return std::nullopt;
     const Candidate& best = ranking.candidates.front();
-    if (text == ranking.judged) return AutoRepair{Verdict::Repaired, best.layers, best.text};
+    if (text == ranking.judged) return AutoRepair{Verdict::Repaired, best.layers, best.text, best.lost};
+    if (best.inPlaces) {
+        std::optional<UndoneInPlaces> undone = UnmisreadInPlaces(text, best.layers.front());
+        if (!undone) return std::nullopt;
+        return AutoRepair{Verdict::Repaired, best.layers, std::move(undone->text)};
+    }
+    if (best.loosely) {
+        std::optional<Undone> undone = UnmisreadLoosely(text, best.layers.front(), *best.loosely);
+        if (!undone) return std::nullopt;
+        return AutoRepair{Verdict::Repaired, best.layers, std::move(undone->text), undone->damage.lost};
+    }
     if (std::optional<std::u16string> repaired = UndoLayers(text, best.layers))
         return AutoRepair{Verdict::Repaired, best.layers, std::move(*repaired)};
     // The part may lack the characters in which code pages read as differ

@@ -25,6 +25,12 @@ struct Candidate {
     std::u16string text;  // the repair (of the part looked at, for a long text)
     double cost;          // in bits, the misreadings' own likelihood included: the lower, the more plausible
     double evidence = 0;  // bits of it that are UTF-8's own (see Utf8Evidence)
+    // Set when the text lost bytes on the way (UnmisreadLoosely): how its
+    // spaces within sequences were read.
+    std::optional<utf8::SpaceInSequence> loosely;
+    size_t lost = 0;         // characters it lost bytes of
+    size_t spacesTaken = 0;  // plain spaces in it taken for a no-break space's byte
+    bool inPlaces = false;   // misread only in places, the rest right (UnmisreadInPlaces)
 };
 
 // How much a text says about how it was misread: by the characters above
@@ -70,6 +76,13 @@ enum class Asking { Asked, Unasked };
 
 AutoRepair RepairAutomatically(std::u16string_view text, Asking asking = Asking::Asked);
 
+// Text of which only parts were misread (a misread name in a right
+// sentence, misread lines among right ones): each part that a misreading
+// clearly repairs repaired, the rest as it was; nothing when no part is.
+// The layers are those of the largest part repaired. `whole` is the
+// text's own ranking, which stands for a part that holds all of it but ASCII.
+std::optional<AutoRepair> RepairParts(std::u16string_view text, const Judgement& judgement, const Ranking& whole);
+
 // The best candidate's misreadings undone in the whole text; for a long text
 // judged by a part, else the likeliest misreadings that give that part the
 // same repair (code pages that differ only in characters the part lacks).
@@ -84,6 +97,16 @@ bool ReadsAsWords(std::u16string_view text);
 // have made: anything but punctuation and signs that stand alone between
 // words (see auto_repair.cpp). A repair is taken only then.
 bool CouldBeMisread(std::u16string_view text);
+
+// Whether a text still shows a sign that misread text is made of (©, €,
+// a C1 control, a box drawing) between two letters: a repair that leaves
+// one is none.
+bool LooksStillMisread(std::u16string_view text);
+
+// Whether a repair holds a letter that no language of the model writes, of
+// a script that some do (IPA, Maltese's Ġ), which the text did not: CAFÉ®
+// is no misread CAFɮ.
+bool BringsRareLetter(std::u16string_view text, std::u16string_view repaired);
 
 // Undoes misreadings, the last one first; nothing when the text is not them.
 std::optional<std::u16string> UndoLayers(std::u16string_view text, const Layers& layers);

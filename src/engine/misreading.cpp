@@ -3,12 +3,14 @@
 #include "codepage.h"
 #include "fast_paths.h"
 #include "unicode.h"
+#include "utf8_as_written.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,9 @@ constexpr int32_t kReadAs[] = {kLatin1, 1252, 1250, 1251, 1253, 1254, 1257, 866,
 constexpr int32_t kReal[] = {kUtf8, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 874,
                              866,   20866, 21866, 28595, 932, 936, 949, 950};
 constexpr int32_t kVietnamese = 1258;
+// Characters a text may lose on the way with none of its sequences coming
+// through whole, and still be told misread UTF-8 (a word or two).
+constexpr size_t kLittleLost = 2;
 
 // Windows-1258 writes most of Vietnamese's letters with tone marks as a
 // letter and a combining mark; text is read and written with them whole.
@@ -198,7 +203,12 @@ namespace {
 // Windows-1258's tone marks as they were written.
 std::optional<std::u16string> DecodeEachDefined(std::string_view bytes, int32_t codePage)
 {
-    if (codePage == kUtf8) return DecodeUtf8Strict(bytes);
+    if (codePage == kUtf8) {
+        if (std::optional<std::u16string> text = DecodeUtf8Strict(bytes)) return text;
+        std::u16string units(bytes.size(), u'\0');
+        std::transform(bytes.begin(), bytes.end(), units.begin(), [](char b) { return static_cast<uint8_t>(b); });
+        return utf8::DecodeAsWritten(units);
+    }
     if (codepage::IsSingleByte(codePage)) {
         const SingleByteCode& code = CodeOf(codePage);
         std::u16string text(bytes.size(), u'\0');
@@ -229,8 +239,9 @@ std::optional<std::u16string> UndoEach(std::u16string_view text, Misreading misr
             widened = byTable ? Through(UndoingOf(misreading), text) : BytesOf<std::u16string>(text, from);
             if (!widened) return std::nullopt;
         }
-        std::optional<std::u16string> decoded = fast::DecodeUtf8(widened ? std::u16string_view(*widened) : text);
-        if (!decoded || (decoded->empty() && !text.empty())) return std::nullopt;
+        const std::u16string_view bytes = widened ? std::u16string_view(*widened) : text;
+        std::optional<std::u16string> decoded = fast::DecodeUtf8(bytes);
+        if (!decoded || (decoded->empty() && !text.empty())) return utf8::DecodeAsWritten(bytes);
         return decoded;
     }
     if (byTable) return Through(UndoingOf(misreading), text);
@@ -275,6 +286,86 @@ std::optional<std::u16string> Unmisread(std::u16string_view text, Misreading mis
     }
     if (undone && misreading.real == kVietnamese) return WithTonesJoined(std::move(*undone));
     return undone;
+}
+
+std::optional<Undone> UnmisreadLoosely(std::u16string_view text, Misreading misreading, utf8::SpaceInSequence spaces)
+{
+    if (misreading.real != kUtf8 || !codepage::IsSingleByte(misreading.readAs)) return std::nullopt;
+    const SingleByteCode& code = CodeOf(misreading.readAs);
+    std::u16string bytes(text.size(), u'\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int byte = code.Byte(text[i]);
+        if (byte < 0 && text[i] != utf8::kReplacedByte) return std::nullopt;
+        bytes[i] = byte < 0 ? utf8::kReplacedByte : static_cast<char16_t>(byte);
+    }
+    Undone undone;
+    std::optional<std::u16string> decoded = utf8::DecodeAsWritten(bytes, &undone.damage, spaces);
+    if (!decoded) return std::nullopt;
+    // Damage is the exception: as many sequences came through whole, or
+    // little was lost.
+    const auto whole = std::count_if(decoded->begin(), decoded->end(), [](char16_t c) { return c >= 0x80 && c != u'\uFFFD'; });
+    if (static_cast<size_t>(whole) < undone.damage.lost && undone.damage.lost > kLittleLost) return std::nullopt;
+    if (whole == 0 && undone.damage.lost == 0) return std::nullopt;
+    undone.text = std::move(*decoded);
+    return undone;
+}
+
+std::optional<UndoneInPlaces> UnmisreadInPlaces(std::u16string_view text, Misreading misreading)
+{
+    // The code pages whose right text seldom holds a well-formed sequence
+    // by chance: Western and Central European letters and Cyrillic capitals
+    // lead sequences but seldom go before a sign (DOS 866's small letters,
+    // by contrast, are bytes that continue them).
+    static constexpr int32_t kReadAs[] = {kLatin1, 1252, 1250, 1251, 1254, 1257};
+    if (misreading.real != kUtf8 || std::find(std::begin(kReadAs), std::end(kReadAs), misreading.readAs) == std::end(kReadAs))
+        return std::nullopt;
+    const SingleByteCode& code = CodeOf(misreading.readAs);
+    std::u16string bytes(text.size(), u'\0');  // a character the code page does not give: above any byte
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int byte = code.Byte(text[i]);
+        bytes[i] = byte < 0 ? u'\uFFFF' : static_cast<char16_t>(byte);
+    }
+    // The well-formed sequences of two bytes or more: where each begins, how long.
+    std::vector<std::pair<size_t, size_t>> sequences;
+    char16_t decoded[2];
+    for (size_t i = 0; i < text.size();) {
+        char16_t* out = decoded;
+        const int taken = bytes[i] >= 0xC2 ? utf8::DecodeSequence(bytes.data() + i, bytes.data() + bytes.size(), out) : 0;
+        if (taken > 1) sequences.emplace_back(i, static_cast<size_t>(taken));
+        i += taken > 1 ? static_cast<size_t>(taken) : 1;
+    }
+    // Misread words stand apart from right ones: a sequence that touches a
+    // letter kept as it is (Arabic ف، in صف،عمود, Cyrillic Рі in Ріф) is
+    // that word's by chance. Each one given up may leave another touching.
+    auto letterLike = [](char16_t c) { return c >= 0xC0 && c != 0xD7 && c != 0xF7 && (c < 0x2000 || c > 0x2BFF); };
+    std::vector<uint8_t> undone(text.size(), 0);
+    for (const auto& [at, length] : sequences) std::fill_n(undone.begin() + static_cast<ptrdiff_t>(at), length, 1);
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const auto& [at, length] : sequences) {
+            if (!undone[at]) continue;
+            const size_t end = at + length;
+            const bool touches = (at > 0 && !undone[at - 1] && letterLike(text[at - 1])) ||
+                                 (end < text.size() && !undone[end] && letterLike(text[end]));
+            if (touches) std::fill_n(undone.begin() + static_cast<ptrdiff_t>(at), length, 0), changed = true;
+        }
+    }
+    UndoneInPlaces result;
+    result.text.resize(text.size());
+    char16_t* out = result.text.data();
+    bool kept = false;
+    for (size_t i = 0; i < text.size();) {
+        if (undone[i]) {
+            i += static_cast<size_t>(utf8::DecodeSequence(bytes.data() + i, bytes.data() + bytes.size(), out));
+            ++result.sequences;
+            continue;
+        }
+        kept |= text[i] >= 0x80;
+        *out++ = text[i++];
+    }
+    result.text.resize(static_cast<size_t>(out - result.text.data()));
+    if (result.sequences == 0 || !kept) return std::nullopt;
+    return result;
 }
 
 std::optional<std::u16string> Misread(std::u16string_view text, Misreading misreading)

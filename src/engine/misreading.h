@@ -5,6 +5,8 @@
 // page it was read in, exactly, and decodes those bytes in the one they
 // really were in.
 
+#include "utf8_as_written.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -25,6 +27,30 @@ std::span<const int32_t> RealCodePages();
 // that misreading: a character that readAs does not give from one byte and
 // give back unchanged, or bytes that real does not define.
 std::optional<std::u16string> Unmisread(std::u16string_view text, Misreading misreading);
+
+// Text misread as UTF-8 read in a single-byte code page, that lost bytes on
+// the way: dropped, or replaced by U+FFFD or '?' (bytes the code page
+// leaves undefined, which some programs cannot show), a no-break space
+// made plain. Each character whose bytes were damaged comes back as
+// U+FFFD. Nothing when it is not this misreading, or fewer sequences came
+// through whole than were damaged.
+struct Undone {
+    std::u16string text;
+    utf8::Damage damage;
+};
+std::optional<Undone> UnmisreadLoosely(std::u16string_view text, Misreading misreading,
+                                       utf8::SpaceInSequence spaces);
+
+// Text of which only some words were misread as UTF-8 read in a Western,
+// Central European or Cyrillic code page, the others right (café beside
+// Ã©tÃ©): each well-formed sequence of two bytes or more that touches no
+// letter kept as it is undone, every other character kept. Nothing when no
+// sequence is, or when all is (Unmisread undoes that).
+struct UndoneInPlaces {
+    std::u16string text;
+    size_t sequences = 0;  // undone
+};
+std::optional<UndoneInPlaces> UnmisreadInPlaces(std::u16string_view text, Misreading misreading);
 
 // What the misreading makes of a text; nothing when real cannot hold it.
 std::optional<std::u16string> Misread(std::u16string_view text, Misreading misreading);

@@ -15,11 +15,17 @@ namespace plausibility {
 namespace {
 
 constexpr char kMagic[4] = {'C', 'P', 'P', 'M'};
-constexpr uint16_t kVersion = 7;
+constexpr uint16_t kVersion = 8;
 // A word whose letters change from one script to another (of those whose
 // classes are shared), in eighths of a bit: no one writes so, and misread
 // text decoded in the wrong code page does.
 constexpr uint64_t kScriptSwitchEighths = 16 * 8;
+// A character a repair could not recover (its bytes were lost on the way)
+// stands for one of the text's own, of which nothing is known: it costs
+// about what a letter does, and the text goes on around it as if it were
+// not there.
+constexpr char32_t kLostCharacter = 0xFFFD;
+constexpr uint64_t kLostCharacterEighths = 6 * 8;
 // Each word may be in a language of its own, at a cost in eighths of a bit:
 // little for English amid another language and back (names of programs,
 // terms), more for two other languages.
@@ -209,8 +215,13 @@ void Model::SetLanguages(std::vector<Language> newLanguages)
         for (size_t l = 0; l < count && inventory.script[s]; ++l)
             written[inventory.script[s]] |= states_[s * count + l] != foreign_[l];
     byShape_.assign(SymbolCount(), 0);
-    for (Symbol s = 0; s < SymbolCount(); ++s)
+    rare_.assign(SymbolCount(), 0);
+    for (Symbol s = 0; s < SymbolCount(); ++s) {
         byShape_[s] = inventory.byShape[s] || (inventory.script[s] && !written[inventory.script[s]]);
+        bool writtenHere = false;
+        for (size_t l = 0; l < count; ++l) writtenHere |= states_[s * count + l] != foreign_[l];
+        rare_[s] = inventory.letter[s] && !byShape_[s] && !writtenHere && count > 0;
+    }
     alone_.assign(SymbolCount(), 0);
     for (Symbol s = 0; s < SymbolCount(); ++s) {
         if (!IsLetter(s) || count == 0) continue;
@@ -255,6 +266,10 @@ double Model::ClassesCost(std::u16string_view text) const
     int previousCase = 0;
     uint8_t previousScript = 0;  // of the letter before, in the same word
     ForEachCodePoint(text, [&](char32_t c) {
+        if (c == kLostCharacter) {
+            eighths += kLostCharacterEighths;
+            return;
+        }
         const Symbol symbol = SymbolOf(c);
         const Symbol symbolClass = inventory.classOf[symbol];
         const uint8_t script = inventory.script[symbol];
@@ -357,6 +372,7 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, d
     };
     for (size_t i = 0; i < text.size() && !givenUp; ++i) {
         char32_t c = text[i];
+        if (c == kLostCharacter) continue;
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         step(SymbolOf(c));
@@ -387,6 +403,7 @@ std::vector<uint8_t> Model::Compile() const
         for (Symbol letter : language.letters) w.U16(letter);
         w.Bytes(language.alone.data(), language.alone.size());
         w.Bytes(language.next.data(), language.next.size());
+        w.bytes.push_back(language.usual);
     }
     w.bytes.push_back(knownWordBonus);
     w.U32(static_cast<uint32_t>(knownWords.bits.size()));
@@ -433,6 +450,7 @@ Model Model::Load(const uint8_t* data, size_t size)
         r.Bytes(language.alone.data(), language.alone.size());
         language.next.resize((size + 2u) * (size + 2u));
         r.Bytes(language.next.data(), language.next.size());
+        r.Bytes(&language.usual, 1);
     }
     model.SetLanguages(std::move(languages));
     r.Bytes(&model.knownWordBonus, 1);

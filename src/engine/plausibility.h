@@ -49,6 +49,7 @@ struct Language {
     std::vector<Symbol> letters;
     std::vector<uint8_t> alone;  // of each state, in eighths of a bit
     std::vector<uint8_t> next;   // of each state after each state
+    uint8_t usual = 0;           // what a letter of its text costs at the most but for one text in 1000, in eighths
 };
 
 // The words each language writes most with letters beyond ASCII (where one
@@ -113,6 +114,9 @@ public:
     // writes: the letters' part leaves it to the classes' (its place among
     // its script's letters, marks after letters, one script in a word).
     bool ByShape(Symbol symbol) const { return byShape_[symbol]; }
+    // Whether a symbol is a letter none of the languages writes, of a script
+    // some do: an IPA or Maltese letter amid Latin ones.
+    bool Rare(Symbol symbol) const { return rare_[symbol]; }
 
     // The compiled form, and back.
     std::vector<uint8_t> Compile() const;
@@ -130,6 +134,7 @@ private:
     std::vector<uint8_t> nextAll_;  // every language's table
     std::vector<uint8_t> alone_;    // of each symbol, its least cost on its own in any language
     std::vector<uint8_t> byShape_;  // of each symbol (see ByShape)
+    std::vector<uint8_t> rare_;     // of each symbol (see Rare)
     size_t english_ = 0;  // English's place in languages (their number when it has none)
 };
 

@@ -43,6 +43,12 @@ public:
         return symbol;
     }
     bool Unassigned(char32_t c) const { return c > 0xFFFF || inventory_->bmp[c] == kUnassigned; }
+    void CasedLetterOfScript(char32_t small, char32_t capital, uint8_t script)
+    {
+        const Symbol symbol = AddOfScript(NameOf(small), script, false);
+        Set(small, symbol, 1);
+        Set(capital, symbol, 2);
+    }
     Symbol AddRange(const char* name, char32_t first, char32_t last)
     {
         const Symbol symbol = Add(name);
@@ -129,6 +135,13 @@ void ScriptSymbols(Builder& b)
     const Symbol punctuation = b.Add("punctuation of a script");
     const auto names = ScriptNames();
     std::vector<Symbol> letters(names.size(), Builder::kUnassigned), marks(names.size(), Builder::kUnassigned);
+    // A small letter and its capital are one symbol, as in Latin.
+    for (const CaseLetters& pair : ScriptCapitals()) {
+        if (!b.Unassigned(pair.small) || !b.Unassigned(pair.capital)) continue;
+        const auto run = std::find_if(ScriptRuns().begin(), ScriptRuns().end(),
+                                      [&](const ScriptRun& r) { return r.first <= pair.small && pair.small <= r.last; });
+        b.CasedLetterOfScript(pair.small, pair.capital, run->script);
+    }
     for (const ScriptRun& run : ScriptRuns()) {
         if (run.kind == ScriptKind::Digit || run.kind == ScriptKind::Punctuation) {
             b.Range(run.first, run.last, run.kind == ScriptKind::Digit ? digit : punctuation);
@@ -162,6 +175,7 @@ void Classify(Inventory& inventory)
     };
     const Script scripts[] = {
         {"Latin letter", 0x41, 0x24F},        {"Latin letter", 0x1E00, 0x1EFF}, {"Greek letter", 0x370, 0x3FF},
+        {"Greek letter", 0x1F00, 0x1FFF},
         {"Cyrillic letter", 0x400, 0x52F},    {"Hebrew letter", 0x590, 0x5FF},  {"Arabic letter", 0x600, 0x6FF},
         {"ideograph", 0x3400, 0x9FFF},        {"ideograph", 0xF900, 0xFAFF},    {"Hangul", 0xAC00, 0xD7A3},
         {"kana", 0x3040, 0x30FF},
@@ -211,26 +225,14 @@ std::unique_ptr<Inventory> Build()
     b.Letter(0xDF, 0);       // ß
     b.Letter(0xFF, 0x178);   // ÿ Ÿ
     b.Add("ƒ", {0x192});     // a symbol in Windows-1252, seldom a letter
-    for (char32_t c : {0x101, 0x103, 0x105, 0x107, 0x10D, 0x10F, 0x111, 0x113, 0x117, 0x119, 0x11B, 0x11F,
-                       0x123, 0x12B, 0x12F, 0x137, 0x13A, 0x13C, 0x13E, 0x142, 0x144, 0x146, 0x148, 0x151,
-                       0x153, 0x155, 0x159, 0x15B, 0x15F, 0x161, 0x163, 0x165, 0x16B, 0x16F, 0x171, 0x173,
-                       0x17A, 0x17C, 0x17E, 0x219, 0x21B})
-        b.Letter(c, c - 1);
     b.Letter(0x131, 0);  // dotless ı; its capital is I
-    b.Letter(0x17F, 0);  // long s, the one Ext-A letter left that ends no pair
-    // Vietnamese: ơ, ư and the letters with tone marks, capital and small.
-    b.Letter(0x1A1, 0x1A0);
-    b.Letter(0x1B0, 0x1AF);
+    b.Letter(0x17F, 0);  // long s
+    // Vietnamese: the letters with tone marks, capital and small.
     for (char32_t c = 0x1EA1; c <= 0x1EF9; c += 2) b.Letter(c, c - 1);
-    const Symbol otherLatin = b.IsLetter(b.Add("other Latin letter"));
-    b.Range(0x100, 0x24F, otherLatin);
-    b.Range(0x1E00, 0x1EFF, otherLatin);
 
     // Cyrillic.
     for (char32_t c = 0x430; c <= 0x44F; ++c) b.Letter(c, c - 0x20);
     for (char32_t c = 0x450; c <= 0x45F; ++c) b.Letter(c, c - 0x50);
-    b.Letter(0x491, 0x490);  // ґ Ґ
-    b.Range(0x400, 0x52F, b.IsLetter(b.Add("other Cyrillic")));
 
     // Greek, with the accented small letters and their capitals.
     for (char32_t c = 0x3B1; c <= 0x3C9; ++c) b.Letter(c, c == 0x3C2 ? 0 : c - 0x20);
@@ -245,7 +247,24 @@ std::unique_ptr<Inventory> Build()
     b.Letter(0x3CB, 0x3AB);
     b.Letter(0x390, 0);
     b.Letter(0x3B0, 0);
-    b.Range(0x370, 0x3FF, b.IsLetter(b.Add("other Greek")));
+
+    // The rest of Latin, Greek and Cyrillic that come in capital and small
+    // (Latin Extended-A and -B, Kazakh's and Mongolian's Cyrillic): each a
+    // letter of its own, which the languages write or not.
+    for (const CaseLetters& pair : OtherCapitals())
+        if (b.Unassigned(pair.small) && b.Unassigned(pair.capital)) b.Letter(pair.small, pair.capital);
+    // What is left of them, the phonetic alphabets' letters among it: letters
+    // no language of the model writes.
+    const Symbol otherLatin = b.IsLetter(b.Add(kOtherLatin));
+    b.Range(0x100, 0x2AF, otherLatin);
+    b.Range(0x1D00, 0x1DBF, otherLatin);
+    b.Range(0x1E00, 0x1EFF, otherLatin);
+    b.Range(0x2C60, 0x2C7F, otherLatin);
+    b.Range(0xA720, 0xA7FF, otherLatin);
+    b.Range(0xAB30, 0xAB6F, otherLatin);
+    b.Range(0x400, 0x52F, b.IsLetter(b.Add(kOtherCyrillic)));
+    b.Range(0x370, 0x3FF, b.IsLetter(b.Add(kOtherGreek)));
+    b.Range(0x1F00, 0x1FFF, b.IsLetter(b.Add("polytonic Greek")));
 
     // Hebrew and Arabic, with the letters Persian, Urdu, Pashto and Uyghur
     // add; their presentation forms, which text taken from documents holds.

@@ -20,6 +20,12 @@ inline constexpr std::array<BandSize, 3> kHanBands = {
 inline constexpr std::array<BandSize, 3> kHangulBands = {
     {{"Hangul 1-300", 300}, {"Hangul 301-600", 300}, {"Hangul 601-", 100000}}};
 
+// The names of the symbols for the letters of Latin, Cyrillic and Greek
+// that have none of their own: letters no language of the model writes.
+inline constexpr char kOtherLatin[] = "other Latin letter";
+inline constexpr char kOtherCyrillic[] = "other Cyrillic";
+inline constexpr char kOtherGreek[] = "other Greek";
+
 struct Inventory {
     std::vector<std::string> names;      // of each symbol
     std::vector<bool> letter;            // of each symbol: whether it stands for letters

@@ -7,3 +7,7 @@ namespace {
 std::span<const ScriptRun> ScriptRuns() { return kScriptRuns; }
 
 std::span<const char* const> ScriptNames() { return kScriptNames; }
+
+std::span<const CaseLetters> ScriptCapitals() { return kScriptCapitals; }
+
+std::span<const CaseLetters> OtherCapitals() { return kOtherCapitals; }

@@ -14,7 +14,15 @@ struct ScriptRun {
     ScriptKind kind;
 };
 
+struct CaseLetters {
+    char16_t capital, small;
+};
+
 // In the order of their code points.
 std::span<const ScriptRun> ScriptRuns();
+// The capitals among their letters below U+10000, with their small letters.
+std::span<const CaseLetters> ScriptCapitals();
+// The capitals of Latin Extended-A and -B, Greek and Cyrillic, with theirs.
+std::span<const CaseLetters> OtherCapitals();
 // "DEVANAGARI", "THAI", "ETHIOPIC", ...
 std::span<const char* const> ScriptNames();

@@ -7,6 +7,9 @@
 
 #include <random>
 
+extern const unsigned char kRightTexts[];
+extern const size_t kRightTextsSize;
+
 namespace {
 
 // For messages: the text readable.
@@ -71,6 +74,33 @@ const MisreadCase kMisread[] = {
     {"zh_TW", u"警告: 無法找到任何符合尾序需求的目標", {kUtf8As1252}},
     {"ko", u"더 자세한 내용은 x을(를) 참고하십시오.", {{1252, 949}}},
     {"ko", u"메니페스트에 체크섬 없음", {kUtf8As1252}},
+    // Each language's text read in its own Windows code page, or as Western.
+    {"th", u"กระบวนแบบของกราฟิก", {{874, 65001}}},
+    {"th", u"กระบวนแบบของกราฟิก", {{1252, 874}}},
+    {"ar", u"أدخل ارتفاعًا للكائن المحدد.", {{1256, 65001}}},
+    {"ar", u"أدخل ارتفاعًا للكائن المحدد.", {{1252, 1256}}},
+    {"fa", u"امکان دسترسی وجود ندارد", {{1256, 65001}}},
+    {"he", u"אזהרה: יותר מידי קבוצות", {{1255, 65001}}},
+    {"vi", u"--no-proxy không dùng máy chủ ủy nhiệm.", {{1258, 65001}}},
+    {"vi", u"--no-proxy không dùng máy chủ ủy nhiệm.", {{1252, 1258}}},
+    {"ja", u"'root' のパスワードエントリがありません", {{932, 65001}}},
+    {"zh_CN", u"--file-alignment 设置文件对齐边界", {{936, 65001}}},
+    {"de", u"Fehler in der Verarbeitung der Adressliste: Größe unbekannt", {{1251, 1252}}},
+    {"de", u"Fehler in der Verarbeitung der Adressliste: Größe unbekannt", {{850, 1252}}},
+    {"fr", u"Impossible de créer le répertoire « x » : accès refusé", {{437, 1252}}},
+    // UTF-8 of every script, whether the model knows its language or not
+    // (Myanmar and Tibetan it was never shown).
+    {"hi", u"अधिकतम मूल्य से अधिक संकेत", {kUtf8As1252}},
+    {"hi", u"अधिकतम मूल्य से अधिक संकेत", {kUtf8As1252, kUtf8As1252}},
+    {"bn", u"অজানা ধরনের ভূমিকা", {kUtf8AsLatin1}},
+    {"ta", u"அங்கத்தைத் தொகு", {kUtf8As1252}},
+    {"ka", u"0 შვილი მოკვდა, მოველოდი 0", {kUtf8As1252}},
+    {"hy", u"Ալքիմիական նշաններ", {kUtf8As1252}},
+    {"am", u"ሁለት ጊዜ-መታ ያድርጉ ማስታወሻ ለ መጨመር", {kUtf8As1252}},
+    {"km", u"កម្មវិធី​ជ្រើស​ឯកសារ", {kUtf8AsLatin1}},
+    {"kk", u"Ілінген тыныс белгілері", {kUtf8As1251}},
+    {"my", u"ကွန်ဂိုသမ္မတနိုင်ငံ", {kUtf8As1252}},
+    {"dz", u"ཁྱད་ཆོས་ཞུན་དག", {kUtf8AsLatin1}},
 };
 
 std::optional<std::u16string> MisreadAll(const std::u16string& sentence, const Layers& layers)
@@ -134,6 +164,32 @@ TEST(AutoRepair, LeavesRightTextAlone)
     }
 }
 
+// The known traps, one a line in eval/traps.txt: capitals before a sign
+// that make UTF-8 of a rare letter (CAFÉ®), Portuguese ´´, text that is
+// itself mojibake in small letters.
+std::vector<std::u16string> Traps()
+{
+    const std::string_view file(reinterpret_cast<const char*>(kRightTexts), kRightTextsSize);
+    std::vector<std::u16string> traps;
+    for (size_t at = 0; at < file.size();) {
+        const size_t end = std::min(file.find('\n', at), file.size());
+        if (end > at) traps.push_back(*DecodeUtf8Strict(file.substr(at, end - at)));
+        at = end + 1;
+    }
+    return traps;
+}
+
+TEST(AutoRepair, LeavesTheTrapsAlone)
+{
+    const std::vector<std::u16string> traps = Traps();
+    ASSERT_GT(traps.size(), 30u);
+    for (const std::u16string& text : traps)
+        for (const Asking asking : {Asking::Asked, Asking::Unasked}) {
+            const AutoRepair repair = RepairAutomatically(text, asking);
+            EXPECT_NE(repair.verdict, Verdict::Repaired) << Utf8(text) << " -> " << Utf8(repair.text);
+        }
+}
+
 TEST(AutoRepair, EmptyAndAsciiHaveNoCandidates)
 {
     for (const std::u16string_view text : {u"", u"plain text, 100 %"}) {
@@ -159,19 +215,57 @@ TEST(AutoRepair, DescribesLayers)
     EXPECT_EQ(Describe({}), "");
 }
 
-// Right text with a misread piece in it: no one misreading undoes the
-// whole, so none is taken.
-TEST(AutoRepair, MixedRightAndMisreadTextIsNotRepaired)
+// Mojibake as it is found in the wild: bytes lost or replaced on the way,
+// only parts of a text misread, surrogates written one by one, 1252's
+// punctuation as C1 controls. The parts that were misread come back, the
+// rest stays as it is, and a character whose bytes were lost is U+FFFD.
+struct WildCase {
+    const char* name;
+    std::u16string input, repaired;
+    size_t lost = 0;
+};
+
+void PrintTo(const WildCase& c, std::ostream* os) { *os << c.name; }
+
+const WildCase kWild[] = {
+    {"byte_shown_as_question_mark", u"â€œquotedâ€?", u"“quoted\uFFFD", 1},
+    {"byte_shown_as_replacement", u"Il a dit â€œbonjourâ€\uFFFD hier", u"Il a dit “bonjour\uFFFD hier", 1},
+    {"byte_dropped", u"Il a dit â€œbonjourâ€ hier", u"Il a dit “bonjour\uFFFD hier", 1},
+    {"bytes_dropped_in_cyrillic", u"Ð”Ð°Ð½Ð½Ñ‹Ð¹ Ñ‚Ð¸Ð¿ Ð¸Ð·Ð¾Ð±Ñ€Ð°Ð¶ÐµÐ½Ð¸Ñ Ñ„Ð¾Ñ€Ð¼Ð°Ñ‚Ð° PNM Ð½ÐµÐ´Ð¾Ð¿ÑƒÑÑ‚Ð¸Ð¼",
+     u"Данный тип изображени\uFFFD формата PNM недопу\uFFFDтим", 2},
+    {"no_break_space_made_plain", u"Ã  demain, et merci Ã  vous", u"à demain, et merci à vous"},
+    {"misread_line_among_right_ones", u"Привет, мир!\nÐŸÑ€Ð¸Ð²ÐµÑ‚, Ð¼Ð¸Ñ€!", u"Привет, мир!\nПривет, мир!"},
+    {"misread_name_in_a_right_sentence", u"Письмо от Ð˜Ð²Ð°Ð½Ð° получено", u"Письмо от Ивана получено"},
+    {"misread_words_among_right_accents", u"Voilà le café, et l'Ã©tÃ© arrive", u"Voilà le café, et l'été arrive"},
+    {"two_misreadings_in_two_parts", u"РџСЂРёРІРµС‚, РјРёСЂ! РљР°Рє РґРµР»Р°? Ð¢ÐµÑ\u0081Ñ‚", u"Привет, мир! Как дела? Тест"},
+    {"surrogates_written_one_by_one", u"Merci \u00ED\u00A0\u00BD\u00ED\u00B8\u20AC", u"Merci \U0001F600"},
+    {"c1_controls_for_punctuation", u"\u0093quoted\u0094 text, isn\u0092t it", u"“quoted” text, isn’t it"},
+};
+
+class WildMojibake : public testing::TestWithParam<WildCase> {};
+
+TEST_P(WildMojibake, IsRepairedWhereItCanBe)
 {
-    const std::u16string text = u"Привет, мир! РџСЂРёРІРµС‚, РјРёСЂ!";
-    const AutoRepair repair = RepairAutomatically(text);
-    EXPECT_NE(repair.verdict, Verdict::Repaired) << Utf8(repair.text);
+    const WildCase& c = GetParam();
+    const AutoRepair repair = RepairAutomatically(c.input);
+    EXPECT_EQ(repair.verdict, Verdict::Repaired);
+    EXPECT_EQ(Utf8(repair.text), Utf8(c.repaired)) << Describe(repair.layers);
+    EXPECT_EQ(repair.lost, c.lost);
 }
 
-// Text misread in two ways at once: no repair, but it does not look right.
-TEST(AutoRepair, TextMisreadTwoWaysIsNotSure)
+INSTANTIATE_TEST_SUITE_P(Cases, WildMojibake, testing::ValuesIn(kWild),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A long text whose misreading does not take in one character: the rest is
+// repaired, the character kept.
+TEST(AutoRepair, LongTextIsRepairedAroundACharacterNoMisreadingGives)
 {
-    EXPECT_EQ(RepairAutomatically(u"РџСЂРёРІРµС‚, РјРёСЂ! РљР°Рє РґРµР»Р°? Ð¢ÐµÑÑ‚").verdict, Verdict::NotSure);
+    std::u16string sentence;
+    for (int i = 0; i < 400; ++i) sentence += u"Привет, мир! Как дела? Всё хорошо. ";
+    const std::u16string text = *Misread(sentence, kUtf8As1251) + u"\u4E2D";  // no single-byte code page gives it
+    const AutoRepair repair = RepairAutomatically(text);
+    EXPECT_EQ(repair.verdict, Verdict::Repaired);
+    EXPECT_EQ(repair.text, sentence + u"\u4E2D");
 }
 
 // Bytes of Windows-1251 read as Latin-1 are valid in every single-byte code
@@ -205,15 +299,6 @@ TEST(AutoRepair, RepairsTheWholeOfALongText)
     const AutoRepair repair = RepairAutomatically(*misread);
     ASSERT_EQ(repair.verdict, Verdict::Repaired);
     EXPECT_EQ(repair.text, sentence);
-}
-
-TEST(AutoRepair, LongTextThatHoldsOneCharacterNoMisreadingGivesIsNotRepaired)
-{
-    std::u16string sentence;
-    for (int i = 0; i < 400; ++i) sentence += u"Привет, мир! Как дела? Всё хорошо. ";
-    std::u16string text = *Misread(sentence, kUtf8As1251);
-    text += u"\u4E2D";  // no single-byte code page gives it
-    EXPECT_NE(RepairAutomatically(text).verdict, Verdict::Repaired);
 }
 
 // A long text is judged by a part; the characters in which the code pages

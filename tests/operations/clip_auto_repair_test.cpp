@@ -52,13 +52,11 @@ TEST_F(ClipAutoRepairTest, LeavesTheClipboardAloneUnlessRepaired)
     }
 }
 
-TEST_F(ClipAutoRepairTest, RightTextWithAMisreadPieceIsLeftAsItIs)
+TEST_F(ClipAutoRepairTest, RightTextWithAMisreadPieceKeepsItsRightPart)
 {
-    const std::u16string text = u"Привет, мир! " + kMisread;
-    fixture::PutText(text);
-    EXPECT_NE(ClipRepairAutomatically().verdict, Verdict::Repaired);
-    EXPECT_EQ(fixture::ReadText(), text);
-    EXPECT_EQ(fixture::Owner(), fixture::FixtureWindow());
+    fixture::PutText(u"Привет, мир! " + kMisread);
+    EXPECT_EQ(ClipRepairAutomatically().verdict, Verdict::Repaired);
+    EXPECT_EQ(fixture::ReadText(), u"Привет, мир! " + kRepaired);
 }
 
 TEST_F(ClipAutoRepairTest, NoTextIsSaid)

@@ -1,0 +1,175 @@
+// Text of which only parts were misread: misread lines among right ones, a
+// page title with one misread segment in another script. No one misreading
+// undoes the whole; each part is judged by itself, from the largest down:
+// lines, then runs of words that one code page could have been read in.
+// (Words misread in places among right ones of the same code page are
+// UnmisreadInPlaces' candidates, judged with the whole.)
+#include "auto_repair.h"
+
+#include <algorithm>
+
+namespace {
+
+// Longer texts are repaired whole or not at all: judging every part of
+// them would cost more than the repair of a text is allowed.
+constexpr size_t kMostUnits = 4096;
+
+bool BeyondAscii(std::u16string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
+}
+
+struct Part {
+    size_t at, length;
+};
+
+// The pieces of a text between its line breaks.
+std::vector<Part> Lines(std::u16string_view text)
+{
+    std::vector<Part> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find(u'\n', at), text.size());
+        lines.push_back({at, end - at});
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The words of a text: between spaces and tabs.
+std::vector<Part> Words(std::u16string_view text)
+{
+    std::vector<Part> words;
+    for (size_t at = 0; at < text.size();) {
+        while (at < text.size() && (text[at] == u' ' || text[at] == u'\t')) ++at;
+        size_t end = at;
+        while (end < text.size() && text[end] != u' ' && text[end] != u'\t') ++end;
+        if (end > at) words.push_back({at, end - at});
+        at = end;
+    }
+    return words;
+}
+
+// Of each code page text may have been read in, whether it gives every
+// character of a word (a character lost on the way, in any).
+uint32_t ReadableIn(std::u16string_view word)
+{
+    std::u16string kept(word);
+    std::erase(kept, u'\uFFFD');
+    uint32_t pages = 0;
+    const auto readAs = ReadAsCodePages();
+    for (size_t i = 0; i < readAs.size(); ++i)
+        if (EncodeExactly(kept, readAs[i])) pages |= 1u << i;
+    return pages;
+}
+
+// Runs of words beyond ASCII that one code page could have given all of
+// (with the ASCII words between them): where right text in one script
+// meets misread text, no code page gives both.
+std::vector<Part> Runs(std::u16string_view text)
+{
+    std::vector<Part> runs;
+    uint32_t pages = 0;
+    size_t lastBeyond = 0;  // the end of the run's last word beyond ASCII
+    for (const Part& word : Words(text)) {
+        const std::u16string_view w = text.substr(word.at, word.length);
+        if (!BeyondAscii(w)) continue;
+        const uint32_t readable = ReadableIn(w);
+        if (!runs.empty() && (pages & readable)) {
+            pages &= readable;
+        } else {
+            if (!runs.empty()) runs.back().length = lastBeyond - runs.back().at;
+            runs.push_back({word.at, 0});
+            pages = readable;
+        }
+        lastBeyond = word.at + word.length;
+    }
+    if (!runs.empty()) runs.back().length = lastBeyond - runs.back().at;
+    return runs;
+}
+
+class PartsRepair {
+public:
+    PartsRepair(std::u16string_view text, const Judgement& judgement, const Ranking& whole)
+        : text_(text), judgement_(judgement), whole_(whole)
+    {
+        const auto beyond = [](char16_t c) { return c >= 0x80; };
+        firstBeyond_ = static_cast<size_t>(std::find_if(text.begin(), text.end(), beyond) - text.begin());
+        endBeyond_ = text.size() - static_cast<size_t>(std::find_if(text.rbegin(), text.rend(), beyond) - text.rbegin());
+    }
+
+    // Each line; a line no misreading undoes as a whole, by its runs.
+    void Repair()
+    {
+        const std::vector<Part> lines = Lines(text_);
+        for (const Part& line : lines) {
+            if (lines.size() > 1 && TryWhole(line) != Outcome::Judged) continue;
+            for (const Part& run : Runs(text_.substr(line.at, line.length)))
+                TryWhole({line.at + run.at, run.length});
+        }
+    }
+
+    std::optional<AutoRepair> Result() const
+    {
+        if (repairs_.empty()) return std::nullopt;
+        AutoRepair result{Verdict::Repaired, {}, {}};
+        size_t at = 0, largest = 0;
+        for (const auto& [part, repair] : repairs_) {
+            result.text.append(text_.substr(at, part.at - at));
+            result.text += repair.text;
+            result.lost += repair.lost;
+            at = part.at + part.length;
+            if (part.length > largest) largest = part.length, result.layers = repair.layers;
+        }
+        result.text.append(text_.substr(at));
+        return result;
+    }
+
+private:
+    enum class Outcome {
+        Repaired,   // taken
+        Right,      // the part reads as it is: nothing to look for within it
+        Judged,     // neither: its pieces may tell more
+    };
+
+    Outcome TryWhole(const Part& part)
+    {
+        const std::u16string_view piece = text_.substr(part.at, part.length);
+        if (!BeyondAscii(piece)) return Outcome::Right;
+        // A part with all the text's characters beyond ASCII was judged with it.
+        const bool all = part.at <= firstBeyond_ && part.at + part.length >= endBeyond_;
+        const Ranking ranking = all ? whole_ : RankRepairs(piece, judgement_);
+        if (ranking.verdict == Verdict::Repaired) {
+            if (std::optional<AutoRepair> repair = UndoWhole(piece, ranking)) {
+                Keep(part, std::move(*repair));
+                return Outcome::Repaired;
+            }
+        }
+        // A part that some misreading could have made and none improves
+        // reads as it is.
+        if (ranking.verdict == Verdict::LooksRight && !ranking.candidates.empty()) return Outcome::Right;
+        return Outcome::Judged;
+    }
+
+    void Keep(const Part& part, AutoRepair repair)
+    {
+        const auto after = std::find_if(repairs_.begin(), repairs_.end(),
+                                        [&](const auto& kept) { return kept.first.at > part.at; });
+        repairs_.insert(after, {part, std::move(repair)});
+    }
+
+    std::u16string_view text_;
+    const Judgement& judgement_;
+    const Ranking& whole_;
+    size_t firstBeyond_, endBeyond_;  // where the text's characters beyond ASCII begin and end
+    std::vector<std::pair<Part, AutoRepair>> repairs_;  // in the text's order
+};
+
+}  // namespace
+
+std::optional<AutoRepair> RepairParts(std::u16string_view text, const Judgement& judgement, const Ranking& whole)
+{
+    if (text.size() > kMostUnits) return std::nullopt;
+    PartsRepair parts(text, judgement, whole);
+    parts.Repair();
+    return parts.Result();
+}

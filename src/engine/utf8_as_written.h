@@ -1,0 +1,39 @@
+#pragma once
+// UTF-8 as programs write it, and as it reaches a user after a misreading:
+// a character beyond U+FFFF may be written as its two surrogates, each in
+// three bytes (CESU-8, Java's modified UTF-8); and where text went through
+// a program that could not show some bytes, they were dropped or replaced
+// (1252 leaves 0x81, 0x8D, 0x8F, 0x90, 0x9D undefined; a no-break space
+// became a plain one).
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace utf8 {
+
+// In the units given to DecodeAsWritten, a byte that a program replaced
+// (by U+FFFD or '?'); every other unit is a byte's value.
+inline constexpr char16_t kReplacedByte = 0xFFFD;
+
+// Where a sequence wants a byte and a plain space stands, it may be a
+// no-break space's byte made plain (à, C3 A0, shown as Ã and a space), or
+// follow a byte that was dropped: text tells which only as a whole.
+enum class SpaceInSequence { NoBreakSpace, AfterDroppedByte };
+
+// What a text met on the way.
+struct Damage {
+    size_t lost = 0;    // characters given as U+FFFD
+    size_t spaces = 0;  // plain spaces taken for a no-break space's byte
+};
+
+// Decodes bytes (as units of their values) strictly, but for surrogate pairs
+// written in six bytes; nothing when they are not UTF-8. Given `damage`,
+// also UTF-8 that lost bytes of a sequence on the way (one dropped, or any
+// replaced by U+FFFD or '?'): the sequence gives U+FFFD; and a plain space
+// within a sequence is taken as `spaces` says.
+std::optional<std::u16string> DecodeAsWritten(std::u16string_view bytes, Damage* damage = nullptr,
+                                              SpaceInSequence spaces = SpaceInSequence::NoBreakSpace);
+
+}  // namespace utf8
