@@ -31,6 +31,10 @@ public:
     int Run();
     // Handles the messages waiting in the queue as the loop does, then returns.
     void ProcessMessages();
+    // Handles messages as the loop does until the condition holds (true) or
+    // the time is up, or the program is to end (false). The condition is
+    // looked at after every message, and every 10 ms without one.
+    bool ProcessMessagesUntil(const std::function<bool()>& condition, DWORD milliseconds);
     // Makes the main window's last active pop-up the foreground window.
     void BringToFront();
     // Called by the main window when it is minimized.
@@ -45,6 +49,7 @@ private:
     friend class TApplicationEvents;
     void Dispatch(MSG& message);
     HWND mainWindow_ = nullptr;
+    bool quitting_ = false;  // WM_QUIT was met by ProcessMessages
     std::vector<TApplicationEvents*> events_;
 };
 

@@ -59,18 +59,22 @@ HWND TClipboard::OwnerWindow()
     return owner_.get();
 }
 
+bool OpenClipboardPatiently(HWND window)
+{
+    // A hotkey pressed right after a copy must not fail for a viewer that
+    // looks at it; a program that keeps the clipboard open still gets the error.
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        if (attempt > 0) Sleep(kOpenRetryMs);
+        if (OpenClipboard(window)) return true;
+    }
+    return false;
+}
+
 void TClipboard::Open()
 {
     if (openRefs_ == 0) {
-        // Clipboard viewers and managers open the clipboard for a moment
-        // after every change; a hotkey pressed right after a copy must not
-        // fail for that. A program that keeps it open still gets the error.
-        bool opened = false;
-        for (int attempt = 0; attempt < kOpenAttempts && !opened; ++attempt) {
-            if (attempt > 0) Sleep(kOpenRetryMs);
-            opened = OpenClipboard(OwnerWindow());
-        }
-        if (!opened) throw Error("Cannot open clipboard: " + SysErrorMessage(GetLastError()));
+        if (!OpenClipboardPatiently(OwnerWindow()))
+            throw Error("Cannot open clipboard: " + SysErrorMessage(GetLastError()));
         emptied_ = false;
     }
     ++openRefs_;
@@ -181,14 +185,58 @@ SavedFormats TClipboard::SaveFormats(std::span<const UINT> skip, size_t mostByte
     return saved;
 }
 
-void TClipboard::AddFormats(const SavedFormats& formats)
+bool TClipboard::AddFormats(const SavedFormats& formats)
 {
     ClipboardOpen open(*this);
     Adding();
+    bool all = true;
     for (const SavedFormat& saved : formats) {
         ScopedGlobal block = BlockOf(saved.bytes.data(), saved.bytes.size());
-        if (block && SetClipboardDataHandle(saved.format, block.get())) block.release();
+        if (block && SetClipboardDataHandle(saved.format, block.get()))
+            block.release();
+        else
+            all = false;
     }
+    return all;
+}
+
+bool TClipboard::SavedWhole(const SavedFormats& formats) const
+{
+    auto saved = [&](UINT format) {
+        return std::any_of(formats.begin(), formats.end(), [&](const SavedFormat& f) { return f.format == format; });
+    };
+    const bool text = saved(CF_UNICODETEXT);
+    const bool image = saved(CF_DIB) || saved(CF_DIBV5);
+    for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
+        if (saved(format)) continue;
+        const bool madeFromText = format == CF_TEXT || format == CF_OEMTEXT || format == CF_LOCALE;
+        const bool madeFromImage = format == CF_DIB || format == CF_DIBV5 || format == CF_BITMAP || format == CF_PALETTE;
+        if (!(madeFromText && text) && !(madeFromImage && image)) return false;
+    }
+    return true;
+}
+
+bool TClipboard::MarkedPrivate() const
+{
+    // The marks every well-behaved clipboard watcher honours.
+    static const UINT exclude = RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing");
+    static const UINT viewerIgnore = RegisterClipboardFormatW(L"Clipboard Viewer Ignore");
+    static const UINT history = RegisterClipboardFormatW(L"CanIncludeInClipboardHistory");
+    static const UINT cloud = RegisterClipboardFormatW(L"CanUploadToCloudClipboard");
+    if (HasFormat(exclude) || HasFormat(viewerIgnore)) return true;
+    for (UINT format : {history, cloud}) {
+        const HANDLE data = HasFormat(format) ? GetAsHandle(format) : nullptr;
+        GlobalLockGuard lock(data);
+        if (lock && GlobalSize(data) >= sizeof(DWORD) && *static_cast<const DWORD*>(lock.get()) == 0) return true;
+    }
+    return false;
+}
+
+bool TClipboard::OwnedByThisProcess() const
+{
+    DWORD process = 0;
+    const HWND owner = GetClipboardOwner();
+    return owner && GetWindowThreadProcessId(owner, &process) && process == GetCurrentProcessId();
 }
 
 namespace {
