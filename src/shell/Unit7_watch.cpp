@@ -20,6 +20,12 @@ constexpr size_t kRememberedTexts = 64;
 
 size_t HashOf(std::u16string_view text) { return std::hash<std::u16string_view>{}(text); }
 
+void Remember(std::vector<size_t>& texts, size_t hash)
+{
+    if (texts.size() == kRememberedTexts) texts.erase(texts.begin());
+    texts.push_back(hash);
+}
+
 }  // namespace
 
 bool RepairCopiedTextSetting()
@@ -82,11 +88,11 @@ void TForm7::FinishLookingAtCopiedText(ClipTextCopy copied, const AutoRepair& re
         try {
             written = WriteRepairIfUnchanged(std::move(copied), repair.text);
         } catch (const Error&) {
+            // Held by another program: nobody asked, so nothing is said.
         }
         if (written) {
-            if (repairedTexts_.size() + 2 > kRememberedTexts) repairedTexts_.erase(repairedTexts_.begin(), repairedTexts_.begin() + 2);
-            repairedTexts_.push_back(hash);
-            repairedTexts_.push_back(HashOf(repair.text));
+            Remember(repairedTexts_, hash);
+            Remember(repairedTexts_, HashOf(repair.text));
             Tell(CopiedTextRepairText({true, repair.verdict, repair.layers, repair.lost}));
         }
     }

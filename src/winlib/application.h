@@ -29,8 +29,9 @@ public:
     // Runs the message loop until the main window goes (at once when it is
     // gone already); returns the exit code.
     int Run();
-    // Handles the messages waiting in the queue as the loop does, then returns.
-    void ProcessMessages();
+    // Handles the messages waiting in the queue as the loop does, then
+    // returns; false when the program is to end (WM_QUIT, left for the loop).
+    bool ProcessMessages();
     // Handles messages as the loop does until the condition holds (true) or
     // the time is up, or the program is to end (false). The condition is
     // looked at after every message, and every 10 ms without one.
@@ -49,7 +50,6 @@ private:
     friend class TApplicationEvents;
     void Dispatch(MSG& message);
     HWND mainWindow_ = nullptr;
-    bool quitting_ = false;  // WM_QUIT was met by ProcessMessages
     std::vector<TApplicationEvents*> events_;
 };
 

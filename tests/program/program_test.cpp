@@ -234,6 +234,7 @@ TEST(Program, TwentyStartsAndClosesEachReleaseTheHotkeyAndLeaveNoProcess)
 
 int main(int argc, char** argv)
 {
+    if (const int read = ReadEveryCopy(argc, argv); read != -1) return read;
     testing::InitGoogleTest(&argc, argv);
     if (argc > 1) programPath = std::wstring(argv[1], argv[1] + strlen(argv[1]));
     return RUN_ALL_TESTS();

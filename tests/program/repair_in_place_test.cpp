@@ -11,6 +11,7 @@
 #include <richedit.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -103,64 +104,12 @@ bool ClipboardAsKept(bool markedPrivate)
            fixture::HasFormat(PrivateMark()) == markedPrivate;
 }
 
-struct SelectionCase {
-    const char* name;
-    const wchar_t* boxClass;
-    DWORD style;
-    std::u16string text;
-    bool selected;
-    std::u16string after;   // in the box
-    bool borrows;           // the clipboard is written (and put back)
-    bool markedPrivate = false;  // what the clipboard holds before
-};
-
-TEST(RepairInPlace, ShiftCtrlF10RepairsTheSelectionAndPutsTheClipboardBack)
-{
-    ASSERT_TRUE(LoadLibraryW(L"riched20.dll"));
-    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));  // a rich edit box copies and pastes through OLE
-    RunningProgram program(0);
-    ASSERT_NE(program.Form(), nullptr) << "the program did not start";
-    const SelectionCase cases[] = {
-        {"an edit box", L"Edit", 0, kMisread, true, kRight, true},
-        {"the clipboard marked private", L"Edit", 0, kMisread, true, kRight, true, true},
-        {"a rich edit box", RICHEDIT_CLASSW, 0, kMisread, true, kRight, true},
-        {"nothing selected", L"Edit", 0, kMisread, false, kMisread, false},
-        {"text that looks right", L"Edit", 0, kRight, true, kRight, true},
-        {"a box that takes no paste", L"Edit", ES_READONLY, kMisread, true, kMisread, true},
-    };
-    for (const SelectionCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        PutKept(c.markedPrivate);
-        TextBox box(c.boxClass, c.style, c.text, c.selected);
-        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box.Window(); }, 10)) << "no focus for our window";
-        const DWORD before = GetClipboardSequenceNumber();
-        PressShiftControl(VK_F10);
-        if (c.borrows) {
-            // Done once the program has put back what it kept: its own write,
-            // HTML beside the text. (Reading before would take the repair
-            // offered in place of the program in front.)
-            EXPECT_TRUE(WaitFor([&] { return OwnerProcess() == program.Id() && fixture::HasFormat(fixture::HtmlFormat()); }, 30))
-                << "the clipboard was not put back";
-        } else {
-            WaitFor([] { return false; }, 6);
-            EXPECT_EQ(GetClipboardSequenceNumber(), before) << "the clipboard was touched";
-        }
-        EXPECT_EQ(box.Text(), c.after);
-        EXPECT_TRUE(ClipboardAsKept(c.markedPrivate)) << "text, HTML and mark as they were";
-        WaitFor([] { return false; }, 1);
-        EXPECT_EQ(box.Text(), c.after) << "nothing pasted late";
-    }
-    OleUninitialize();
-}
-
-// ---- the watch on copied text ----
-
-// Another program that rewrites the clipboard whenever someone else does: a
-// clipboard history that copies again what it sees, or one that puts back
-// the first text it saw.
+// Another program that looks at the clipboard whenever someone else writes
+// it: a clipboard history that reads every copy, one that copies again what
+// it sees, or one that puts back the first text it saw.
 class Rewriter {
 public:
-    enum Kind { CopiesAgain, PutsBackTheFirst };
+    enum Kind { Reads, CopiesAgain, PutsBackTheFirst };
     explicit Rewriter(Kind kind) : kind_(kind)
     {
         thread_ = std::thread([this] { Run(); });
@@ -206,6 +155,10 @@ private:
             GlobalUnlock(data);
         }
         if (first_.empty()) first_ = text;
+        if (kind_ == Reads) {
+            CloseClipboard();
+            return;
+        }
         const std::u16string& written = kind_ == CopiesAgain ? text : first_;
         EmptyClipboard();
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (written.size() + 1) * 2);
@@ -222,6 +175,80 @@ private:
     std::atomic<int> writes_{0};
     std::thread thread_;
 };
+
+// The same as a process of its own, so that what it reads is another
+// program's reading: this test program started again with this option.
+constexpr wchar_t kReadEveryCopy[] = L"--read-every-copy";
+
+class ReaderProcess {
+public:
+    ReaderProcess()
+    {
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        Start(process_, L"\"" + std::wstring(self) + L"\" x " + kReadEveryCopy);
+        WaitFor([] { return false; }, 2);  // its listener in place
+    }
+
+private:
+    Process process_;  // ended on the way out
+};
+
+struct SelectionCase {
+    const char* name;
+    const wchar_t* boxClass;
+    DWORD style;
+    std::u16string text;
+    bool selected;
+    std::u16string after;   // in the box
+    bool borrows;           // the clipboard is written (and put back)
+    bool markedPrivate = false;  // what the clipboard holds before
+    bool otherReads = false;     // another program reads every copy, the repair offered too
+};
+
+TEST(RepairInPlace, ShiftCtrlF10RepairsTheSelectionAndPutsTheClipboardBack)
+{
+    ASSERT_TRUE(LoadLibraryW(L"riched20.dll"));
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));  // a rich edit box copies and pastes through OLE
+    RunningProgram program(0);
+    ASSERT_NE(program.Form(), nullptr) << "the program did not start";
+    const SelectionCase cases[] = {
+        {"an edit box", L"Edit", 0, kMisread, true, kRight, true},
+        {"the clipboard marked private", L"Edit", 0, kMisread, true, kRight, true, true},
+        {"another program reading every copy", L"Edit", 0, kMisread, true, kRight, true, false, true},
+        {"a rich edit box", RICHEDIT_CLASSW, 0, kMisread, true, kRight, true},
+        {"nothing selected", L"Edit", 0, kMisread, false, kMisread, false},
+        {"text that looks right", L"Edit", 0, kRight, true, kRight, true},
+        {"a box that takes no paste", L"Edit", ES_READONLY, kMisread, true, kMisread, true},
+    };
+    for (const SelectionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutKept(c.markedPrivate);
+        std::optional<ReaderProcess> reader;
+        if (c.otherReads) reader.emplace();
+        TextBox box(c.boxClass, c.style, c.text, c.selected);
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box.Window(); }, 10)) << "no focus for our window";
+        const DWORD before = GetClipboardSequenceNumber();
+        PressShiftControl(VK_F10);
+        if (c.borrows) {
+            // Done once the program has put back what it kept: its own write,
+            // HTML beside the text. (Reading before would take the repair
+            // offered in place of the program in front.)
+            EXPECT_TRUE(WaitFor([&] { return OwnerProcess() == program.Id() && fixture::HasFormat(fixture::HtmlFormat()); }, 30))
+                << "the clipboard was not put back";
+        } else {
+            WaitFor([] { return false; }, 6);
+            EXPECT_EQ(GetClipboardSequenceNumber(), before) << "the clipboard was touched";
+        }
+        EXPECT_EQ(box.Text(), c.after);
+        EXPECT_TRUE(ClipboardAsKept(c.markedPrivate)) << "text, HTML and mark as they were";
+        WaitFor([] { return false; }, 1);
+        EXPECT_EQ(box.Text(), c.after) << "nothing pasted late";
+    }
+    OleUninitialize();
+}
+
+// ---- the watch on copied text ----
 
 TEST(RepairInPlace, CopiedTextIsRepairedWhileTheWatchIsOnAndKeptAcrossAStart)
 {
@@ -289,3 +316,13 @@ TEST(RepairInPlace, TheWatchLeavesContentMarkedPrivate)
 }
 
 }  // namespace
+
+int ReadEveryCopy(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::wstring(argv[i], argv[i] + strlen(argv[i])) != kReadEveryCopy) continue;
+        Rewriter reader(Rewriter::Reads);
+        Sleep(INFINITE);
+    }
+    return -1;
+}

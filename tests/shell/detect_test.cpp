@@ -178,6 +178,24 @@ TEST_F(DetectTest, F10LeavesAClipboardItCannotKeepAsItIs)
     EXPECT_EQ(Balloon(), L"The clipboard holds what could not be kept aside; nothing was done.");
 }
 
+TEST_F(DetectTest, F10OnABusyClipboardReportsTouchesNothingAndTheNextPressWorks)
+{
+    fixture::PutText(u"kept");
+    {
+        fixture::ClipboardHolder otherProgram;
+        MessageBoxWatcher watcher;
+        PressHotkey(kSelectionHotkey);
+        ASSERT_EQ(watcher.Seen().size(), 1u);
+        EXPECT_EQ(watcher.Seen()[0].text.rfind(L"Cannot open clipboard: ", 0), 0u) << watcher.Seen()[0].text;
+    }
+    EXPECT_FALSE(form->Working());
+    EXPECT_EQ(fixture::ReadText(), u"kept");
+    EXPECT_EQ(fixture::Owner(), fixture::FixtureWindow());
+    fixture::PutMetafile();
+    PressHotkey(kSelectionHotkey);
+    EXPECT_EQ(Balloon(), L"The clipboard holds what could not be kept aside; nothing was done.") << "the next press";
+}
+
 TEST_F(DetectTest, TrayMenuRepairsAndUndoes)
 {
     fixture::PutTextAndHtml(kMisread, "<p>copied</p>");
