@@ -60,7 +60,8 @@ public:
     void SetTextBlock(ScopedGlobal block);
 
     // While open: copies of the formats it holds in memory blocks (HTML,
-    // RTF, images as DIB, files, the locale, registered formats) but those
+    // RTF, images as DIB, files, the locale, registered formats) and of an
+    // enhanced metafile (an office program's picture of a copy), but those
     // in skip, in the clipboard's order, each while all come to no more than
     // mostBytes. Formats Windows makes from others (CF_TEXT from the
     // Unicode text, CF_BITMAP from a DIB) are left to it.
@@ -89,6 +90,7 @@ protected:
 private:
     HWND OwnerWindow();
     void Adding();
+    bool Add(const SavedFormat& saved);
 
     ScopedWindow owner_;
     int openRefs_ = 0;

@@ -171,9 +171,10 @@ TEST_F(DetectTest, RepairCopiedTextIsOffAtFirstAndKeptForTheNextStart)
 // A clipboard that could not be put back exactly is never borrowed.
 TEST_F(DetectTest, F10LeavesAClipboardItCannotKeepAsItIs)
 {
-    fixture::PutMetafile();
+    const UINT huge = RegisterClipboardFormatW(L"Huge");
+    fixture::PutTextWith(u"kept", {{huge, std::string(33 << 20, 'x')}});
     PressHotkey(kSelectionHotkey);
-    EXPECT_TRUE(fixture::HasFormat(CF_ENHMETAFILE));
+    EXPECT_TRUE(fixture::HasFormat(huge));
     EXPECT_EQ(fixture::Owner(), fixture::FixtureWindow());
     EXPECT_EQ(Balloon(), L"The clipboard holds what could not be kept aside; nothing was done.");
 }
@@ -191,7 +192,7 @@ TEST_F(DetectTest, F10OnABusyClipboardReportsTouchesNothingAndTheNextPressWorks)
     EXPECT_FALSE(form->Working());
     EXPECT_EQ(fixture::ReadText(), u"kept");
     EXPECT_EQ(fixture::Owner(), fixture::FixtureWindow());
-    fixture::PutMetafile();
+    fixture::PutTextWith(u"kept", {{RegisterClipboardFormatW(L"Huge"), std::string(33 << 20, 'x')}});
     PressHotkey(kSelectionHotkey);
     EXPECT_EQ(Balloon(), L"The clipboard holds what could not be kept aside; nothing was done.") << "the next press";
 }

@@ -84,6 +84,16 @@ void PutMetafile()
     SetClipboardData(CF_ENHMETAFILE, metafile);
 }
 
+std::string MetafileBits()
+{
+    Open open;
+    const auto metafile = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
+    if (!metafile) return {};
+    std::string bits(GetEnhMetaFileBits(metafile, 0, nullptr), '\0');
+    GetEnhMetaFileBits(metafile, static_cast<UINT>(bits.size()), reinterpret_cast<BYTE*>(bits.data()));
+    return bits;
+}
+
 void PutImage()
 {
     struct {

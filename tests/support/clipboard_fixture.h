@@ -22,8 +22,10 @@ void PutText(std::u16string_view units);
 void PutTextAndHtml(std::u16string_view units, const std::string& html);
 // Text with other formats beside it, each a block of these bytes.
 void PutTextWith(std::u16string_view units, const std::vector<std::pair<UINT, std::string>>& formats);
-// An empty enhanced metafile and nothing else.
+// A small enhanced metafile and nothing else.
 void PutMetafile();
+// The bits of the clipboard's enhanced metafile, empty when it has none.
+std::string MetafileBits();
 // A tiny device-independent bitmap and nothing else.
 void PutImage();
 
