@@ -16,6 +16,7 @@ constexpr size_t kMostSavedBytes = 32 << 20;
 struct Before {
     std::u16string text;
     SavedFormats formats;
+    bool markedPrivate;
 };
 
 std::optional<Before>& LastWrite()
@@ -37,6 +38,7 @@ void ReplaceClipText(std::u16string original, ScopedGlobal text)
 {
     constexpr UINT kTextFormats[] = {CF_UNICODETEXT, CF_TEXT, CF_OEMTEXT};
     SavedFormats formats = Clipboard().SaveFormats(kTextFormats, kMostSavedBytes);
+    const bool markedPrivate = Clipboard().MarkedPrivate();
     try {
         Clipboard().SetTextBlock(std::move(text));
     } catch (const Error&) {
@@ -50,7 +52,7 @@ void ReplaceClipText(std::u16string original, ScopedGlobal text)
         }
         throw;
     }
-    LastWrite() = Before{std::move(original), std::move(formats)};
+    LastWrite() = Before{std::move(original), std::move(formats), markedPrivate};
 }
 
 std::u16string CopyForUndo(std::u16string_view text)
@@ -81,3 +83,8 @@ UndoOutcome UndoClipWrite()
 }
 
 void ForgetClipWrite() { LastWrite().reset(); }
+
+void ForgetPrivateClipWriteOnceChanged()
+{
+    if (LastWrite() && LastWrite()->markedPrivate && !CanUndoClipWrite()) LastWrite().reset();
+}

@@ -39,3 +39,7 @@ UndoOutcome UndoClipWrite();
 
 // Forgets the last write (for tests, which start afresh).
 void ForgetClipWrite();
+
+// Call whenever the clipboard changes: what a write replaced that was marked
+// private (a password, say) is kept no longer than the write stays.
+void ForgetPrivateClipWriteOnceChanged();

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kHotkeyId = 1;
 constexpr int kAutoHotkeyId = 2;
+constexpr int kSelectionHotkeyId = 3;
 constexpr wchar_t kFormClass[] = L"TForm7";
 constexpr wchar_t kTabSheetClass[] = L"TTabSheet";
 
@@ -173,6 +174,8 @@ TForm7::~TForm7()
     if (Application().Accelerators == accelerators_.get()) Application().Accelerators = nullptr;
     hotkey_.Unregister();  // while the window they belong to still exists
     autoHotkey_.Unregister();
+    selectionHotkey_.Unregister();
+    clipboardListener_.Stop();
     if (Form7 == this) Form7 = nullptr;
 }
 
@@ -195,14 +198,16 @@ void TForm7::CreateComponents()
     CreatePage(*this, layout::DetectPage(), TabSheet3);
     CreateDetectPage();
 
-    TMenuItem* items[] = {&Repair1, &Undo1, &Separator1, &Minimize1, &Restore1, &Close1};
+    TMenuItem* items[] = {&Repair2, &Repair1, &Undo1, &Watch1, &Separator1, &Minimize1, &Restore1, &Close1};
     for (size_t i = 0; i < std::size(items); ++i) {
         items[i]->Caption = layout::kMenuCaptions[i];
         PopupMenu1.Add(items[i]);
     }
     PopupMenu1.OnPopup = [this] { PopupMenu1Popup(); };
+    Repair2.OnClick = [this] { Repair2Click(); };
     Repair1.OnClick = [this] { Repair1Click(); };
     Undo1.OnClick = [this] { Undo1Click(); };
+    Watch1.OnClick = [this] { Watch1Click(); };
     Minimize1.OnClick = [this] { Minimize1Click(); };
     Restore1.OnClick = [this] { Restore1Click(); };
     Close1.OnClick = [this] { Close1Click(); };
@@ -295,20 +300,35 @@ void TForm7::Button1Click()
 
 void TForm7::FormCreate()
 {
-    // The automatic repair's hotkey is said to be taken quietly, where the
-    // user looks for it: on its page and in the icon's tooltip.
-    if (!autoHotkey_.Register(Handle(), kAutoHotkeyId, MOD_CONTROL | MOD_SHIFT, VK_F11)) {
-        SetWindowTextW(Label3, layout::kAutoHotkeyTaken);
-        TrayIcon1.SetHint(Application().Title() + L"\n" + layout::kAutoHotkeyTaken);
-    }
+    autoHotkey_.Register(Handle(), kAutoHotkeyId, MOD_CONTROL | MOD_SHIFT, VK_F11);
+    selectionHotkey_.Register(Handle(), kSelectionHotkeyId, MOD_CONTROL | MOD_SHIFT, VK_F10);
+    SayHotkeysTaken();
+    clipboardListener_.Listen(Handle());
+    SetWatching(RepairCopiedTextSetting());
     if (!hotkey_.Register(Handle(), kHotkeyId, MOD_CONTROL | MOD_SHIFT, VK_F12))
         ShowMessage(L"Unable to assign F12 as hotkey.");
+}
+
+void TForm7::SayHotkeysTaken()
+{
+    // The newer hotkeys are said to be taken quietly, where the user looks
+    // for them: on the "Detect" page and in the icon's tooltip.
+    const bool autoTaken = !autoHotkey_.Registered();
+    const bool selectionTaken = !selectionHotkey_.Registered();
+    if (!autoTaken && !selectionTaken) return;
+    const wchar_t* said = autoTaken && selectionTaken ? layout::kBothHotkeysTaken
+                          : autoTaken                 ? layout::kAutoHotkeyTaken
+                                                      : layout::kSelectionHotkeyTaken;
+    SetWindowTextW(Label3, said);
+    TrayIcon1.SetHint(Application().Title() + L"\n" + said);
 }
 
 void TForm7::FormClose()
 {
     hotkey_.Unregister();
     autoHotkey_.Unregister();
+    selectionHotkey_.Unregister();
+    clipboardListener_.Stop();
 }
 
 void TForm7::Minimize1Click() { Hide(); }
@@ -324,7 +344,8 @@ void TForm7::ApplicationEvents1Minimize() { Hide(); }
 void TForm7::WMHotkey(WPARAM HotKey)
 {
     if (HotKey == kAutoHotkeyId && autoHotkey_.NewPress()) RepairAutomaticallyAndTell();
-    if (HotKey != kHotkeyId || !hotkey_.NewPress()) return;
+    if (HotKey == kSelectionHotkeyId && selectionHotkey_.NewPress()) RepairSelectionAndTell(GetForegroundWindow());
+    if (HotKey != kHotkeyId || !hotkey_.NewPress() || selecting_) return;
     const int32_t codePage = CodePage();
     const ClipCorrection corrected = ClipGetAndCorrect(codePage, true, false);
     TrayIcon1.BalloonTitle = L"Corrector works now!";
@@ -358,6 +379,10 @@ LRESULT TForm7::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         hotkey_.OnTimer(wParam);
         autoHotkey_.OnTimer(wParam);
+        selectionHotkey_.OnTimer(wParam);
+        return 0;
+    case WM_CLIPBOARDUPDATE:
+        WMClipboardUpdate();
         return 0;
     case WM_CTLCOLORSTATIC:
         // Read-only memos keep the white of an edit box.
@@ -389,5 +414,7 @@ LRESULT TForm7::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    if (message == repairWork_.DoneMessage()) repairWork_.Finish();
+    if (message == watchWork_.DoneMessage()) watchWork_.Finish();
     return window_.Default(message, wParam, lParam);
 }

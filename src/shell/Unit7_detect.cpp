@@ -6,6 +6,7 @@
 #include "winlib/dpi.h"
 
 #include <commctrl.h>
+#include <memory>
 
 namespace {
 
@@ -46,6 +47,14 @@ std::wstring VerdictText(const Ranking& ranking)
     return L"Not sure how this text was misread.";
 }
 
+// How a repair ends its first sentence: with what could not be recovered.
+std::wstring RepairedEnd(const ClipAutoRepair& repair)
+{
+    if (repair.lost == 0) return L".";
+    if (repair.lost == 1) return L"; 1 character could not be recovered.";
+    return L"; " + std::to_wstring(repair.lost) + L" characters could not be recovered.";
+}
+
 }  // namespace
 
 std::wstring AutoRepairText(const ClipAutoRepair& repair)
@@ -53,13 +62,19 @@ std::wstring AutoRepairText(const ClipAutoRepair& repair)
     if (!repair.hasText) return L"Empty clipboard!";
     switch (repair.verdict) {
     case Verdict::Repaired:
-        return L"Repaired: " + Wide(Describe(repair.layers)) + L".";
+        return L"Repaired: " + Wide(Describe(repair.layers)) + RepairedEnd(repair);
     case Verdict::LooksRight:
         return kLooksRight;
     case Verdict::NotSure:
         break;
     }
     return L"Not sure how this text was misread; it was left unchanged.";
+}
+
+std::wstring CopiedTextRepairText(const ClipAutoRepair& repair)
+{
+    return L"Repaired copied text: " + Wide(Describe(repair.layers)) + RepairedEnd(repair) +
+           L" Undo last repair takes it back.";
 }
 
 std::wstring UndoText(UndoOutcome outcome)
@@ -145,9 +160,29 @@ void TForm7::Tell(const std::wstring& text)
     TrayIcon1.ShowBalloonHint();
 }
 
+// The repair of a long text takes a while: it runs off the window's thread,
+// and is written only if the clipboard still holds the text looked at.
 void TForm7::RepairAutomaticallyAndTell()
 {
-    Tell(AutoRepairText(ClipRepairAutomatically()));
+    if (Working()) return;  // a press while one runs
+    std::optional<ClipTextCopy> copied = CopyClipText();
+    if (!copied) {
+        Tell(AutoRepairText({}));
+        return;
+    }
+    auto job = std::make_shared<ClipTextCopy>(std::move(*copied));
+    repairWork_.Start(Handle(), [this, job] {
+        AutoRepair repair = RepairAutomatically(job->text);
+        return [this, job, repair = std::move(repair)] { FinishAutomaticRepair(std::move(*job), repair); };
+    });
+}
+
+void TForm7::FinishAutomaticRepair(ClipTextCopy copied, const AutoRepair& repair)
+{
+    if (repair.verdict == Verdict::Repaired && !WriteRepairIfUnchanged(std::move(copied), repair.text))
+        Tell(L"The clipboard changed while its text was looked at; nothing was written.");
+    else
+        Tell(AutoRepairText({true, repair.verdict, repair.layers, repair.lost}));
     if (PageShown() == layout::kDetectPage) RefreshDetect();
 }
 
@@ -159,4 +194,8 @@ void TForm7::Undo1Click()
     if (PageShown() == layout::kDetectPage) RefreshDetect();
 }
 
-void TForm7::PopupMenu1Popup() { Undo1.Enabled = CanUndoClipWrite(); }
+void TForm7::PopupMenu1Popup()
+{
+    Undo1.Enabled = CanUndoClipWrite();
+    Watch1.Checked = watching_;
+}

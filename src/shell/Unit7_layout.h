@@ -62,7 +62,8 @@ inline constexpr wchar_t kAboutText[] =
     L"Written by the cpcorrector developers; free to use and share.";
 
 // "-" is a separator.
-inline constexpr const wchar_t* kMenuCaptions[] = {L"Repair automatically", L"Undo last repair", L"-",
+inline constexpr const wchar_t* kMenuCaptions[] = {L"Repair selection", L"Repair automatically",
+                                                   L"Undo last repair", L"Repair copied text", L"-",
                                                    L"Minimize", L"Restore", L"Close"};
 
 std::span<const Control> MainPage();
@@ -75,6 +76,8 @@ struct Column {
 };
 inline constexpr Column kDetectColumns[] = {{L"Misreading", 150}, {L"Text", 148}};
 inline constexpr wchar_t kAutoHotkeyTaken[] = L"Shift+Ctrl+F11 is taken by another program.";
+inline constexpr wchar_t kSelectionHotkeyTaken[] = L"Shift+Ctrl+F10 is taken by another program.";
+inline constexpr wchar_t kBothHotkeysTaken[] = L"Shift+Ctrl+F10 and F11 are taken by other programs.";
 inline constexpr int kDetectRows = 20;          // candidates shown at the most
 inline constexpr size_t kDetectTextUnits = 80;  // of each one's text
 

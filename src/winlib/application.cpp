@@ -55,15 +55,29 @@ int TApplication::Run()
     return static_cast<int>(message.wParam);
 }
 
-void TApplication::ProcessMessages()
+bool TApplication::ProcessMessages()
 {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(message.wParam));  // for the loop that runs the program
-            return;
+            return false;
         }
         Dispatch(message);
+    }
+    return true;
+}
+
+bool TApplication::ProcessMessagesUntil(const std::function<bool()>& condition, DWORD milliseconds)
+{
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    for (;;) {
+        const bool goingOn = ProcessMessages();
+        if (condition()) return true;
+        const ULONGLONG now = GetTickCount64();
+        if (!goingOn || now >= end) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(end - now, 10)),
+                                  QS_ALLINPUT);
     }
 }
 

@@ -29,8 +29,13 @@ public:
     // Runs the message loop until the main window goes (at once when it is
     // gone already); returns the exit code.
     int Run();
-    // Handles the messages waiting in the queue as the loop does, then returns.
-    void ProcessMessages();
+    // Handles the messages waiting in the queue as the loop does, then
+    // returns; false when the program is to end (WM_QUIT, left for the loop).
+    bool ProcessMessages();
+    // Handles messages as the loop does until the condition holds (true) or
+    // the time is up, or the program is to end (false). The condition is
+    // looked at after every message, and every 10 ms without one.
+    bool ProcessMessagesUntil(const std::function<bool()>& condition, DWORD milliseconds);
     // Makes the main window's last active pop-up the foreground window.
     void BringToFront();
     // Called by the main window when it is minimized.

@@ -12,9 +12,10 @@ namespace {
 constexpr int kOpenAttempts = 10;
 constexpr DWORD kOpenRetryMs = 10;
 
-// Formats whose data is a plain memory block and which Windows does not make
-// from another format. (CF_DIBV5 is made from CF_DIB and the other way round.)
-bool SavesAsBlock(UINT format, bool hasDib)
+// Formats whose data is a plain memory block, or an enhanced metafile, and
+// which Windows does not make from another format. (CF_DIBV5 is made from
+// CF_DIB and the other way round.)
+bool Saves(UINT format, bool hasDib)
 {
     if (format >= 0xC000 && format <= 0xFFFF) return true;  // registered: "HTML Format", "Rich Text Format", "PNG"
     switch (format) {
@@ -27,11 +28,32 @@ bool SavesAsBlock(UINT format, bool hasDib)
     case CF_SYLK:
     case CF_DIF:
     case CF_TIFF:
+    case CF_ENHMETAFILE:
         return true;
     case CF_DIBV5:
         return !hasDib;
     }
     return false;
+}
+
+// A copy of a format's data, as long as it comes to no more than mostBytes;
+// empty where it cannot be had.
+std::string BytesOf(UINT format, HANDLE data, size_t mostBytes)
+{
+    if (!data) return {};
+    if (format == CF_ENHMETAFILE) {
+        const auto metafile = static_cast<HENHMETAFILE>(data);
+        const UINT size = GetEnhMetaFileBits(metafile, 0, nullptr);
+        if (size == 0 || size > mostBytes) return {};
+        std::string bytes(size, '\0');
+        GetEnhMetaFileBits(metafile, size, reinterpret_cast<BYTE*>(bytes.data()));
+        return bytes;
+    }
+    const SIZE_T size = GlobalSize(data);
+    if (size == 0 || size > mostBytes) return {};
+    GlobalLockGuard lock(data);
+    if (!lock) return {};
+    return std::string(static_cast<const char*>(lock.get()), size);
 }
 
 ScopedGlobal BlockOf(const void* data, size_t bytes)
@@ -59,18 +81,22 @@ HWND TClipboard::OwnerWindow()
     return owner_.get();
 }
 
+bool OpenClipboardPatiently(HWND window)
+{
+    // A hotkey pressed right after a copy must not fail for a viewer that
+    // looks at it; a program that keeps the clipboard open still gets the error.
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        if (attempt > 0) Sleep(kOpenRetryMs);
+        if (OpenClipboard(window)) return true;
+    }
+    return false;
+}
+
 void TClipboard::Open()
 {
     if (openRefs_ == 0) {
-        // Clipboard viewers and managers open the clipboard for a moment
-        // after every change; a hotkey pressed right after a copy must not
-        // fail for that. A program that keeps it open still gets the error.
-        bool opened = false;
-        for (int attempt = 0; attempt < kOpenAttempts && !opened; ++attempt) {
-            if (attempt > 0) Sleep(kOpenRetryMs);
-            opened = OpenClipboard(OwnerWindow());
-        }
-        if (!opened) throw Error("Cannot open clipboard: " + SysErrorMessage(GetLastError()));
+        if (!OpenClipboardPatiently(OwnerWindow()))
+            throw Error("Cannot open clipboard: " + SysErrorMessage(GetLastError()));
         emptied_ = false;
     }
     ++openRefs_;
@@ -169,26 +195,80 @@ SavedFormats TClipboard::SaveFormats(std::span<const UINT> skip, size_t mostByte
     size_t total = 0;
     const bool hasDib = HasFormat(CF_DIB);
     for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
-        if (!SavesAsBlock(format, hasDib) || std::find(skip.begin(), skip.end(), format) != skip.end()) continue;
-        const HANDLE data = GetAsHandle(format);
-        const SIZE_T size = data ? GlobalSize(data) : 0;
-        if (size == 0 || size > mostBytes - total) continue;
-        GlobalLockGuard lock(data);
-        if (!lock) continue;
-        saved.push_back({format, std::string(static_cast<const char*>(lock.get()), size)});
-        total += size;
+        if (!Saves(format, hasDib) || std::find(skip.begin(), skip.end(), format) != skip.end()) continue;
+        std::string bytes = BytesOf(format, GetAsHandle(format), mostBytes - total);
+        if (bytes.empty()) continue;
+        total += bytes.size();
+        saved.push_back({format, std::move(bytes)});
     }
     return saved;
 }
 
-void TClipboard::AddFormats(const SavedFormats& formats)
+bool TClipboard::AddFormats(const SavedFormats& formats)
 {
     ClipboardOpen open(*this);
     Adding();
+    bool all = true;
     for (const SavedFormat& saved : formats) {
-        ScopedGlobal block = BlockOf(saved.bytes.data(), saved.bytes.size());
-        if (block && SetClipboardDataHandle(saved.format, block.get())) block.release();
+        all = Add(saved) && all;
     }
+    return all;
+}
+
+bool TClipboard::Add(const SavedFormat& saved)
+{
+    if (saved.format == CF_ENHMETAFILE) {
+        const auto* bits = reinterpret_cast<const BYTE*>(saved.bytes.data());
+        ScopedMetafile metafile(SetEnhMetaFileBits(static_cast<UINT>(saved.bytes.size()), bits));
+        if (!metafile || !SetClipboardDataHandle(CF_ENHMETAFILE, metafile.get())) return false;
+        metafile.release();  // the clipboard owns it now
+        return true;
+    }
+    ScopedGlobal block = BlockOf(saved.bytes.data(), saved.bytes.size());
+    if (!block || !SetClipboardDataHandle(saved.format, block.get())) return false;
+    block.release();
+    return true;
+}
+
+bool TClipboard::SavedWhole(const SavedFormats& formats) const
+{
+    auto saved = [&](UINT format) {
+        return std::any_of(formats.begin(), formats.end(), [&](const SavedFormat& f) { return f.format == format; });
+    };
+    const bool text = saved(CF_UNICODETEXT);
+    const bool image = saved(CF_DIB) || saved(CF_DIBV5);
+    for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
+        if (saved(format)) continue;
+        const bool madeFromText = format == CF_TEXT || format == CF_OEMTEXT || format == CF_LOCALE;
+        const bool madeFromImage = format == CF_DIB || format == CF_DIBV5 || format == CF_BITMAP || format == CF_PALETTE;
+        const bool madeFromMetafile = format == CF_METAFILEPICT;
+        if (!(madeFromText && text) && !(madeFromImage && image) && !(madeFromMetafile && saved(CF_ENHMETAFILE)))
+            return false;
+    }
+    return true;
+}
+
+bool TClipboard::MarkedPrivate() const
+{
+    // The marks every well-behaved clipboard watcher honours.
+    static const UINT exclude = RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing");
+    static const UINT viewerIgnore = RegisterClipboardFormatW(L"Clipboard Viewer Ignore");
+    static const UINT history = RegisterClipboardFormatW(L"CanIncludeInClipboardHistory");
+    static const UINT cloud = RegisterClipboardFormatW(L"CanUploadToCloudClipboard");
+    if (HasFormat(exclude) || HasFormat(viewerIgnore)) return true;
+    for (UINT format : {history, cloud}) {
+        const HANDLE data = HasFormat(format) ? GetAsHandle(format) : nullptr;
+        GlobalLockGuard lock(data);
+        if (lock && GlobalSize(data) >= sizeof(DWORD) && *static_cast<const DWORD*>(lock.get()) == 0) return true;
+    }
+    return false;
+}
+
+bool TClipboard::OwnedByThisProcess() const
+{
+    DWORD process = 0;
+    const HWND owner = GetClipboardOwner();
+    return owner && GetWindowThreadProcessId(owner, &process) && process == GetCurrentProcessId();
 }
 
 namespace {

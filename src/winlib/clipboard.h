@@ -17,6 +17,10 @@ struct SavedFormat {
 };
 using SavedFormats = std::vector<SavedFormat>;
 
+// Opens the clipboard for a window, waiting a moment while another program
+// holds it (clipboard viewers open it for a moment after every change).
+bool OpenClipboardPatiently(HWND window);
+
 // A block for the clipboard's Unicode text, filled in place (a repair writes
 // straight into it) and then handed to the clipboard: the text is never
 // copied on its way there.
@@ -56,14 +60,23 @@ public:
     void SetTextBlock(ScopedGlobal block);
 
     // While open: copies of the formats it holds in memory blocks (HTML,
-    // RTF, images as DIB, files, the locale, registered formats) but those
+    // RTF, images as DIB, files, the locale, registered formats) and of an
+    // enhanced metafile (an office program's picture of a copy), but those
     // in skip, in the clipboard's order, each while all come to no more than
     // mostBytes. Formats Windows makes from others (CF_TEXT from the
     // Unicode text, CF_BITMAP from a DIB) are left to it.
     SavedFormats SaveFormats(std::span<const UINT> skip, size_t mostBytes) const;
     // Adds formats saved before, after what was set since Open; a format
-    // refused is left out.
-    void AddFormats(const SavedFormats& formats);
+    // refused is left out, and false returned.
+    bool AddFormats(const SavedFormats& formats);
+    // While open: true when the formats saved hold all the clipboard holds,
+    // each format either among them or one Windows makes from one of them.
+    bool SavedWhole(const SavedFormats& formats) const;
+    // While open: the content is marked private, by a password manager say,
+    // and is not to be looked at by a program that watches the clipboard.
+    bool MarkedPrivate() const;
+    // A window of this process owns the clipboard: this process wrote it last.
+    bool OwnedByThisProcess() const;
     // Changes with every change of the clipboard's content, by any program.
     DWORD SequenceNumber() const { return GetClipboardSequenceNumber(); }
     // The sequence number once this object's last write was closed (0: none
@@ -77,6 +90,7 @@ protected:
 private:
     HWND OwnerWindow();
     void Adding();
+    bool Add(const SavedFormat& saved);
 
     ScopedWindow owner_;
     int openRefs_ = 0;

@@ -9,7 +9,7 @@ void TPopupMenu::Popup(int x, int y, HWND owner)
         if (item.Caption == L"-")
             AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
         else
-            AppendMenuW(menu.get(), MF_STRING | (item.Enabled ? MF_ENABLED : MF_GRAYED), i + 1, item.Caption.c_str());
+            AppendMenuW(menu.get(), MF_STRING | (item.Enabled ? MF_ENABLED : MF_GRAYED) | (item.Checked ? MF_CHECKED : 0), i + 1, item.Caption.c_str());
     }
     const UINT chosen = TrackPopupMenuEx(menu.get(), TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y, owner, nullptr);
     // Lets the menu close properly on the next click elsewhere (KB135788).

@@ -10,6 +10,7 @@
 struct TMenuItem {
     std::wstring Caption;  // "-": a separator
     bool Enabled = true;   // greyed out when false
+    bool Checked = false;  // with a check mark
     std::function<void()> OnClick;
 };
 

@@ -40,6 +40,7 @@ using ScopedIcon = Scoped<HICON, DestroyIcon>;
 using ScopedFont = Scoped<HFONT, DeleteObject>;
 using ScopedMenu = Scoped<HMENU, DestroyMenu>;
 using ScopedAccelerators = Scoped<HACCEL, DestroyAcceleratorTable>;
+using ScopedMetafile = Scoped<HENHMETAFILE, DeleteEnhMetaFile>;
 
 // A memory block locked for the life of this object.
 class GlobalLockGuard {

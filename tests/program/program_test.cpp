@@ -4,6 +4,7 @@
 #include "clipboard_fixture.h"
 #include "message_box_watcher.h"
 #include "program_driver.h"
+#include "program_under_test.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,23 @@
 
 #include <string>
 
+std::wstring programPath;
+
+HWND StartProgram(driver::Process& program)
+{
+    using namespace driver;
+    if (!Start(program, L"\"" + DosPath(programPath) + L"\"")) {
+        ADD_FAILURE() << "CreateProcess failed: " << GetLastError();
+        return nullptr;
+    }
+    HWND form = nullptr;
+    WaitFor([&] { return (form = FindProgramWindow(program.info.dwProcessId)) && IsWindowVisible(form); }, 30);
+    return form;
+}
+
 namespace {
 
 using namespace driver;
-
-std::wstring programPath;
 
 const std::u16string kWidened = u"\u00EF\u00F0\u00E8\u00E2\u00E5\u00F2";
 const std::u16string kRepaired = u"привет";
@@ -64,18 +77,6 @@ std::string XClipboard()
     }
     DeleteFileW(dosFile.c_str());
     return output;
-}
-
-// Starts the program and waits until its window is shown: start-up is over.
-HWND StartProgram(Process& program)
-{
-    if (!Start(program, L"\"" + DosPath(programPath) + L"\"")) {
-        ADD_FAILURE() << "CreateProcess failed: " << GetLastError();
-        return nullptr;
-    }
-    HWND form = nullptr;
-    WaitFor([&] { return (form = FindProgramWindow(program.info.dwProcessId)) && IsWindowVisible(form); }, 30);
-    return form;
 }
 
 bool HotkeyFree()
@@ -233,6 +234,7 @@ TEST(Program, TwentyStartsAndClosesEachReleaseTheHotkeyAndLeaveNoProcess)
 
 int main(int argc, char** argv)
 {
+    if (const int read = ReadEveryCopy(argc, argv); read != -1) return read;
     testing::InitGoogleTest(&argc, argv);
     if (argc > 1) programPath = std::wstring(argv[1], argv[1] + strlen(argv[1]));
     return RUN_ALL_TESTS();

@@ -10,6 +10,9 @@ const std::u16string kRight = u"Привет, мир! Как дела?";
 // Misread twice; its list of repairs holds more than one.
 const std::u16string kMisreadTwice = u"ÐŸÑ€Ð¸Ð²ÐµÑ‚, Ð¼Ð¸Ñ€!";
 constexpr WPARAM kAutoHotkey = 2;
+constexpr size_t kUndoItem = 2;   // "Undo last repair" in the icon's menu
+constexpr size_t kWatchItem = 3;  // "Repair copied text"
+constexpr WPARAM kSelectionHotkey = 3;
 
 class DetectTest : public FormTest {
 protected:
@@ -43,6 +46,29 @@ TEST(AutoRepairBalloon, TextsAsTheyStand)
     EXPECT_EQ(AutoRepairText({true, Verdict::NotSure, {}}),
               L"Not sure how this text was misread; it was left unchanged.");
     EXPECT_EQ(AutoRepairText({false, Verdict::LooksRight, {}}), L"Empty clipboard!");
+}
+
+TEST(AutoRepairBalloon, SaysHowManyCharactersCouldNotBeRecovered)
+{
+    const Layers utf8As1252{{1252, 65001}};
+    const struct {
+        size_t lost;
+        const wchar_t* asked;
+        const wchar_t* copied;
+    } cases[] = {
+        {0, L"Repaired: UTF-8 read as Windows-1252.",
+         L"Repaired copied text: UTF-8 read as Windows-1252. Undo last repair takes it back."},
+        {1, L"Repaired: UTF-8 read as Windows-1252; 1 character could not be recovered.",
+         L"Repaired copied text: UTF-8 read as Windows-1252; 1 character could not be recovered. Undo last repair "
+         L"takes it back."},
+        {2, L"Repaired: UTF-8 read as Windows-1252; 2 characters could not be recovered.",
+         L"Repaired copied text: UTF-8 read as Windows-1252; 2 characters could not be recovered. Undo last repair "
+         L"takes it back."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AutoRepairText({true, Verdict::Repaired, utf8As1252, c.lost}), c.asked);
+        EXPECT_EQ(CopiedTextRepairText({true, Verdict::Repaired, utf8As1252, c.lost}), c.copied);
+    }
 }
 
 TEST_F(DetectTest, F11RepairsInPlaceAndSaysHow)
@@ -81,22 +107,113 @@ TEST_F(DetectTest, HeldF11RepairsOnce)
               1);
 }
 
+// The repair runs off the window's thread: the window goes on, a second
+// press is ignored, and a clipboard that changed meanwhile is not written.
+TEST_F(DetectTest, F11WorksOffTheWindowsThreadAndWritesOnlyTheTextItLookedAt)
+{
+    fixture::PutText(kMisread);
+    SendMessageW(form->Handle(), WM_HOTKEY, kAutoHotkey, 0);
+    EXPECT_TRUE(form->Working()) << "the handler returned while the repair runs";
+    const size_t balloons = notifyCalls.size();
+    form->Repair1Click();
+    EXPECT_EQ(notifyCalls.size(), balloons) << "a press while one runs is ignored";
+    fixture::PutText(u"copied since");
+    WaitWhileWorking();
+    EXPECT_EQ(fixture::ReadText(), u"copied since");
+    EXPECT_EQ(fixture::Owner(), fixture::FixtureWindow());
+    EXPECT_EQ(Balloon(), L"The clipboard changed while its text was looked at; nothing was written.");
+}
+
+// Content marked private is worked on when a key asks, but what an undo
+// would need of it is dropped once the clipboard changes.
+TEST_F(DetectTest, WhatAnUndoKeepsOfPrivateContentGoesWhenTheClipboardChanges)
+{
+    const struct {
+        const wchar_t* mark;  // null: none
+        const wchar_t* undone;
+    } cases[] = {
+        {nullptr, L"The clipboard has changed since the repair; nothing was undone."},
+        {L"ExcludeClipboardContentFromMonitorProcessing", L"Nothing to undo."},
+        {L"Clipboard Viewer Ignore", L"Nothing to undo."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mark ? c.mark : L"no mark");
+        if (c.mark)
+            fixture::PutTextWith(kMisread, {{RegisterClipboardFormatW(c.mark), std::string(1, '\0')}});
+        else
+            fixture::PutText(kMisread);
+        PressHotkey(kAutoHotkey);
+        EXPECT_EQ(fixture::ReadText(), kRight) << "a key asks";
+        fixture::PutText(u"copied since");
+        Application().ProcessMessagesUntil([] { return false; }, 300);  // the clipboard's news
+        form->Undo1Click();
+        EXPECT_EQ(Balloon(), c.undone);
+    }
+}
+
+TEST_F(DetectTest, RepairCopiedTextIsOffAtFirstAndKeptForTheNextStart)
+{
+    EXPECT_FALSE(form->Watching());
+    MenuSeen seen = RightClickAndChoose(form->TrayIcon1, L"Repair copied text");
+    EXPECT_FALSE(seen.checked[kWatchItem]);
+    EXPECT_TRUE(form->Watching());
+    EXPECT_TRUE(RepairCopiedTextSetting());
+
+    MakeForm();
+    EXPECT_TRUE(form->Watching()) << "kept across a start";
+    seen = RightClickAndChoose(form->TrayIcon1, L"Repair copied text");
+    EXPECT_TRUE(seen.checked[kWatchItem]);
+    EXPECT_FALSE(form->Watching());
+    MakeForm();
+    EXPECT_FALSE(form->Watching());
+}
+
+// A clipboard that could not be put back exactly is never borrowed.
+TEST_F(DetectTest, F10LeavesAClipboardItCannotKeepAsItIs)
+{
+    const UINT huge = RegisterClipboardFormatW(L"Huge");
+    fixture::PutTextWith(u"kept", {{huge, std::string(33 << 20, 'x')}});
+    PressHotkey(kSelectionHotkey);
+    EXPECT_TRUE(fixture::HasFormat(huge));
+    EXPECT_EQ(fixture::Owner(), fixture::FixtureWindow());
+    EXPECT_EQ(Balloon(), L"The clipboard holds what could not be kept aside; nothing was done.");
+}
+
+TEST_F(DetectTest, F10OnABusyClipboardReportsTouchesNothingAndTheNextPressWorks)
+{
+    fixture::PutText(u"kept");
+    {
+        fixture::ClipboardHolder otherProgram;
+        MessageBoxWatcher watcher;
+        PressHotkey(kSelectionHotkey);
+        ASSERT_EQ(watcher.Seen().size(), 1u);
+        EXPECT_EQ(watcher.Seen()[0].text.rfind(L"Cannot open clipboard: ", 0), 0u) << watcher.Seen()[0].text;
+    }
+    EXPECT_FALSE(form->Working());
+    EXPECT_EQ(fixture::ReadText(), u"kept");
+    EXPECT_EQ(fixture::Owner(), fixture::FixtureWindow());
+    fixture::PutTextWith(u"kept", {{RegisterClipboardFormatW(L"Huge"), std::string(33 << 20, 'x')}});
+    PressHotkey(kSelectionHotkey);
+    EXPECT_EQ(Balloon(), L"The clipboard holds what could not be kept aside; nothing was done.") << "the next press";
+}
+
 TEST_F(DetectTest, TrayMenuRepairsAndUndoes)
 {
     fixture::PutTextAndHtml(kMisread, "<p>copied</p>");
     MenuSeen seen = RightClickAndChoose(form->TrayIcon1, L"Repair automatically");
-    EXPECT_TRUE(seen.grayed[1]) << "nothing to undo yet";
+    WaitWhileWorking();
+    EXPECT_TRUE(seen.grayed[kUndoItem]) << "nothing to undo yet";
     EXPECT_EQ(fixture::ReadText(), kRight);
     EXPECT_EQ(Balloon(), L"Repaired: UTF-8 read as Windows-1251.");
 
     seen = RightClickAndChoose(form->TrayIcon1, L"Undo last repair");
-    EXPECT_FALSE(seen.grayed[1]);
+    EXPECT_FALSE(seen.grayed[kUndoItem]);
     EXPECT_EQ(fixture::ReadText(), kMisread);
     EXPECT_TRUE(fixture::HasFormat(fixture::HtmlFormat())) << "the formats the write dropped come back";
     EXPECT_EQ(Balloon(), L"Undone: the clipboard holds its text from before the repair.");
 
     seen = RightClickAndChoose(form->TrayIcon1, L"Restore");
-    EXPECT_TRUE(seen.grayed[1]) << "once";
+    EXPECT_TRUE(seen.grayed[kUndoItem]) << "once";
 }
 
 TEST_F(DetectTest, UndoAfterSomeoneElseWroteTouchesNothing)
@@ -104,10 +221,10 @@ TEST_F(DetectTest, UndoAfterSomeoneElseWroteTouchesNothing)
     fixture::PutText(u"\u00EF\u00F0\u00E8\u00E2\u00E5\u00F2");
     PressHotkey();  // the code-page repair is undone the same way
     EXPECT_EQ(fixture::ReadText(), u"привет");
-    EXPECT_FALSE(RightClickAndChoose(form->TrayIcon1, L"Restore").grayed[1]);
+    EXPECT_FALSE(RightClickAndChoose(form->TrayIcon1, L"Restore").grayed[kUndoItem]);
 
     fixture::PutText(u"copied since");
-    EXPECT_TRUE(RightClickAndChoose(form->TrayIcon1, L"Restore").grayed[1]);
+    EXPECT_TRUE(RightClickAndChoose(form->TrayIcon1, L"Restore").grayed[kUndoItem]);
     form->Undo1Click();  // chosen just before the copy
     EXPECT_EQ(fixture::ReadText(), u"copied since");
     EXPECT_EQ(fixture::Owner(), fixture::FixtureWindow());
@@ -171,6 +288,30 @@ TEST_F(DetectTest, DetectPageSharesTheFormsFontAndScales)
     EXPECT_EQ(PlaceIn(form->Button3).left, 384);
     EXPECT_EQ(FontOf(form->ListView1).lfHeight, -17);
     EXPECT_EQ(ListView_GetColumnWidth(form->ListView1, 0), 225);
+}
+
+TEST(AutoHotkey, EachTakenHotkeyIsSaidOnThePageAndInTheTooltip)
+{
+    const struct {
+        std::vector<UINT> taken;
+        const wchar_t* said;
+    } cases[] = {
+        {{VK_F10}, L"Shift+Ctrl+F10 is taken by another program."},
+        {{VK_F10, VK_F11}, L"Shift+Ctrl+F10 and F11 are taken by other programs."},
+    };
+    HWND other = fixture::FixtureWindow();
+    for (const auto& c : cases) {
+        for (UINT key : c.taken) ASSERT_TRUE(RegisterHotKey(other, static_cast<int>(key), MOD_CONTROL | MOD_SHIFT, key));
+        std::wstring label, tooltip;
+        {
+            TForm7 form;
+            label = WindowText(form.Label3);
+            tooltip = form.TrayIcon1.Hint;
+        }
+        for (UINT key : c.taken) UnregisterHotKey(other, static_cast<int>(key));
+        EXPECT_EQ(label, c.said);
+        EXPECT_EQ(tooltip, std::wstring(L"shell_test\n") + c.said);
+    }
 }
 
 TEST(AutoHotkey, TakenIsSaidOnItsPageAndInTheTooltipWithNoBox)

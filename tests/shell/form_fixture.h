@@ -115,6 +115,7 @@ protected:
         notifyCalls.clear();
         shellRefusesIcons = shellIsOld = false;
         realNotify = TTrayIcon::SetNotifyFunction(NotifySpy);
+        SaveRepairCopiedTextSetting(false);
         MakeForm();
     }
     void TearDown() override
@@ -153,6 +154,12 @@ protected:
     {
         Sleep(80);
         Pump();
+        WaitWhileWorking();
+    }
+    // The automatic repair runs off the window's thread: its end comes as a message.
+    void WaitWhileWorking()
+    {
+        Application().ProcessMessagesUntil([&] { return !form->Working(); }, 20000);
     }
     void SetCodePage(const wchar_t* text) { SetWindowTextW(form->Edit1, text); }
     void SetWriteBack(bool on) { SendMessageW(form->CheckBox1, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
@@ -166,6 +173,7 @@ protected:
 struct MenuSeen {
     std::vector<std::wstring> items;
     std::vector<bool> grayed;
+    std::vector<bool> checked;
     HWND foreground = nullptr;
 };
 
@@ -187,8 +195,9 @@ inline MenuSeen RightClickAndChoose(TTrayIcon& icon, const std::wstring& caption
             GetMenuStringW(items, i, text, 64, MF_BYPOSITION);
             seen.items.push_back(text);
             seen.grayed.push_back(GetMenuState(items, i, MF_BYPOSITION) & MF_GRAYED);
-            // The arrow keys stop on every item but separators and greyed ones.
-            const bool stops = text[0] != L'\0' && !seen.grayed.back();
+            seen.checked.push_back(GetMenuState(items, i, MF_BYPOSITION) & MF_CHECKED);
+            // The arrow keys stop on every item but separators.
+            const bool stops = text[0] != L'\0';
             if (presses >= 0 && stops) ++presses;
             if (presses >= 0 && text == caption) presses = -presses;
         }

@@ -544,7 +544,8 @@ TEST_F(FormTest, TrayMenuOpensInFrontAndItsItemsWork)
 {
     const MenuSeen seen = RightClickAndChoose(form->TrayIcon1, L"Minimize");
     EXPECT_THAT(seen.items,
-                ElementsAre(L"Repair automatically", L"Undo last repair", L"", L"Minimize", L"Restore", L"Close"));
+                ElementsAre(L"Repair selection", L"Repair automatically", L"Undo last repair", L"Repair copied text",
+                            L"", L"Minimize", L"Restore", L"Close"));
     EXPECT_EQ(seen.foreground, form->TrayIcon1.Handle()) << "the menu's owner must be in front";
     EXPECT_FALSE(IsWindowVisible(form->Handle())) << "Minimize hides";
 

@@ -65,6 +65,35 @@ void PutTextAndHtml(std::u16string_view units, const std::string& html)
     SetClipboardData(HtmlFormat(), Block(html.c_str(), html.size() + 1));
 }
 
+void PutTextWith(std::u16string_view units, const std::vector<std::pair<UINT, std::string>>& formats)
+{
+    const std::u16string text = Terminated(units);
+    Open open;
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, Block(text.data(), text.size() * 2));
+    for (const auto& [format, bytes] : formats) SetClipboardData(format, Block(bytes.data(), bytes.size()));
+}
+
+void PutMetafile()
+{
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    Rectangle(dc, 0, 0, 10, 10);
+    HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+    Open open;
+    EmptyClipboard();
+    SetClipboardData(CF_ENHMETAFILE, metafile);
+}
+
+std::string MetafileBits()
+{
+    Open open;
+    const auto metafile = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
+    if (!metafile) return {};
+    std::string bits(GetEnhMetaFileBits(metafile, 0, nullptr), '\0');
+    GetEnhMetaFileBits(metafile, static_cast<UINT>(bits.size()), reinterpret_cast<BYTE*>(bits.data()));
+    return bits;
+}
+
 void PutImage()
 {
     struct {
@@ -91,6 +120,16 @@ std::optional<std::u16string> ReadText()
 }
 
 bool HasFormat(UINT format) { return IsClipboardFormatAvailable(format) != 0; }
+
+std::optional<std::string> ReadString(UINT format)
+{
+    Open open;
+    HANDLE data = GetClipboardData(format);
+    if (!data) return std::nullopt;
+    const std::string bytes(static_cast<const char*>(GlobalLock(data)), GlobalSize(data));
+    GlobalUnlock(data);
+    return bytes.substr(0, bytes.find('\0'));
+}
 
 HWND Owner() { return GetClipboardOwner(); }
 

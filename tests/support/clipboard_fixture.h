@@ -20,12 +20,20 @@ void PutTextBlock(const void* bytes, size_t size);
 void PutText(std::u16string_view units);
 // Text with an HTML format beside it.
 void PutTextAndHtml(std::u16string_view units, const std::string& html);
+// Text with other formats beside it, each a block of these bytes.
+void PutTextWith(std::u16string_view units, const std::vector<std::pair<UINT, std::string>>& formats);
+// A small enhanced metafile and nothing else.
+void PutMetafile();
+// The bits of the clipboard's enhanced metafile, empty when it has none.
+std::string MetafileBits();
 // A tiny device-independent bitmap and nothing else.
 void PutImage();
 
 // The clipboard's text up to its first NUL, or nothing when it has none.
 std::optional<std::u16string> ReadText();
 bool HasFormat(UINT format);
+// A format's bytes up to the first NUL byte, or nothing when it is not there.
+std::optional<std::string> ReadString(UINT format);
 UINT HtmlFormat();
 HWND Owner();
 HWND FixtureWindow();

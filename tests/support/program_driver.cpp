@@ -10,7 +10,10 @@ bool WaitFor(const std::function<bool()>& condition, int seconds)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);  // an edit box copies on Ctrl+C's character
+            DispatchMessageW(&message);
+        }
         if (condition()) return true;
         Sleep(20);
     }

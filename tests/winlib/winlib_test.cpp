@@ -1,8 +1,10 @@
 // Our layer over the Win32 API: the clipboard object against the real
-// clipboard, and the application object's rules.
+// clipboard, the application object's rules, and the work thread.
+#include "base/error.h"
 #include "clipboard_fixture.h"
 #include "winlib/application.h"
 #include "winlib/clipboard.h"
+#include "winlib/work_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,40 @@ TEST(ErrorReport, AddsAFullStopAfterACharacterAboveIt)
     EXPECT_EQ(ErrorReportText("Minus -"), L"Minus -");
     EXPECT_EQ(ErrorReportText("Sloppy 0"), L"Sloppy 0.");
     EXPECT_EQ(ErrorReportText(""), L"");
+}
+
+// The work runs on a thread of its own, one at a time; what it hands back
+// runs, and what it throws is thrown, where the window is told.
+TEST(WorkThread, RunsOffTheWindowsThreadAndFinishesOnIt)
+{
+    constexpr UINT kDone = WM_APP + 7;
+    HWND window = fixture::FixtureWindow();
+    WorkThread work(kDone);
+    auto waitForDone = [&] {
+        MSG message;
+        for (int i = 0; i < 1000; ++i, Sleep(5))
+            if (PeekMessageW(&message, window, kDone, kDone, PM_REMOVE)) return true;
+        return false;
+    };
+
+    DWORD workedOn = 0, finishedOn = 0;
+    ASSERT_TRUE(work.Start(window, [&]() -> WorkThread::Finisher {
+        workedOn = GetCurrentThreadId();
+        return [&] { finishedOn = GetCurrentThreadId(); };
+    }));
+    EXPECT_TRUE(work.Busy());
+    EXPECT_FALSE(work.Start(window, [] { return WorkThread::Finisher(); })) << "one at a time";
+    ASSERT_TRUE(waitForDone());
+    EXPECT_TRUE(work.Busy()) << "until it is finished";
+    work.Finish();
+    EXPECT_FALSE(work.Busy());
+    EXPECT_NE(workedOn, GetCurrentThreadId());
+    EXPECT_EQ(finishedOn, GetCurrentThreadId());
+
+    ASSERT_TRUE(work.Start(window, []() -> WorkThread::Finisher { throw Error("Out of luck"); }));
+    ASSERT_TRUE(waitForDone());
+    EXPECT_THROW(work.Finish(), Error);
+    EXPECT_FALSE(work.Busy());
 }
 
 }  // namespace
