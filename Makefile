@@ -9,7 +9,7 @@ SINGLES     := $(CURDIR)/build/native/iconv-singles.txt
 FUZZ_SECONDS ?= 60
 FUZZERS      := correct_text text_block codepage
 
-.PHONY: all deps enable-32bit build native win32 win64 dist test test64 run bench eval model fuzz clean
+.PHONY: all deps enable-32bit build native win32 win64 dist linux install deb test test64 run bench eval model fuzz clean
 
 all: build
 
@@ -38,15 +38,31 @@ dist: deps
 	@cmake --preset win32 -DICONV_SINGLES=$(SINGLES) >/dev/null
 	@cmake --build --preset win32 -j $(JOBS) --target dist
 
+# cpfix for Linux, optimised: `make install` (PREFIX, DESTDIR) installs it
+# and its manual page, `make deb` makes build/linux/cpfix_<version>_<arch>.deb.
+# They need only a compiler and CMake (and dpkg-dev, for the package).
+PREFIX ?= /usr/local
+
+linux:
+	@cmake --preset linux >/dev/null
+	@cmake --build --preset linux -j $(JOBS) --target cpfix cpfix_manual
+
+install: linux
+	DESTDIR="$(DESTDIR)" cmake --install build/linux --prefix "$(PREFIX)"
+
+deb: linux
+	@command -v dpkg-shlibdeps >/dev/null || EXTRA_PACKAGES=dpkg-dev tools/install-deps.sh
+	@cd build/linux && cpack -G DEB >/dev/null && ls -1 "$$PWD"/cpfix_*.deb
+
 # The engine natively, then every test under Wine on the 32-bit program,
 # which is the one we ship, and on the release files made from it.
-test: build dist enable-32bit
+test: build dist deb enable-32bit
 	ctest --preset native
 	HEADLESS=1 tools/headless.sh ctest --preset win32
 
 # The same suite on the 64-bit build: quicker to iterate with where 32-bit
 # programs are emulated.
-test64: build
+test64: build deb
 	ctest --preset native
 	HEADLESS=1 tools/headless.sh ctest --preset win64
 

@@ -1,6 +1,6 @@
 ; The installer: for the current user, with no administrator rights, into
 ; their own programs folder. cmake/dist.cmake passes VERSION, STAGE (the
-; folder with the program, README.txt and LICENSE.txt), ICON and OUTFILE.
+; folder with the program, cpfix.exe, README.txt and LICENSE.txt), ICON and OUTFILE.
 ;
 ; Besides NSIS's own /S (silent) and /D=folder, it takes:
 ;   /AUTOSTART  start with Windows (a shortcut in the user's Startup folder)
@@ -95,6 +95,7 @@ Section "${NAME}" SecProgram
   Call CloseRunningCopy
   SetOutPath "$INSTDIR"
   File "${STAGE}\${PROGRAM}"
+  File "${STAGE}\cpfix.exe"
   File "${STAGE}\README.txt"
   File "${STAGE}\LICENSE.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -153,6 +154,7 @@ Section "Uninstall"
   Delete "$SMSTARTUP\${NAME}.lnk"
   Delete "$SMPROGRAMS\${NAME}.lnk"
   Delete "$INSTDIR\${PROGRAM}"
+  Delete "$INSTDIR\cpfix.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"

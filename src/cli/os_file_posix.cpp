@@ -111,8 +111,9 @@ Replacement::Replacement(const std::filesystem::path& original)
     std::error_code error;
     original_ = std::filesystem::is_symlink(original, error) ? std::filesystem::canonical(original) : original;
     const std::filesystem::path folder = original_.parent_path();
-    const std::string pattern =
-        (folder / ("." + original_.filename().string() + ".cpfix-XXXXXX")).string();
+    std::string hidden = original_.filename().string();
+    hidden.insert(hidden.begin(), '.');
+    const std::string pattern = (folder / (hidden + ".cpfix-XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());

@@ -80,7 +80,7 @@ File File::Open(Standard which)
 
 File File::OpenToRead(const std::filesystem::path& path)
 {
-    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) Fail(DisplayName(path));
     File file(reinterpret_cast<intptr_t>(handle), DisplayName(path), true);

@@ -66,8 +66,9 @@ void Telling::DrawProgress(uint64_t bytes)
     if (total_ && *total_ > 0) {
         const uint64_t done = std::min(bytes, *total_);
         const int filled = static_cast<int>(done * kBarWidth / *total_);
-        bar += "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "] " +
-               std::to_string(done * 100 / *total_) + " %  " + Mebibytes(done) + " of " + Mebibytes(*total_);
+        bar += '[';
+        bar.append(filled, '#').append(kBarWidth - filled, '.');
+        bar += "] " + std::to_string(done * 100 / *total_) + " %  " + Mebibytes(done) + " of " + Mebibytes(*total_);
     } else {
         bar += Mebibytes(bytes) + " done";
     }

@@ -1,7 +1,8 @@
 // The installer that `make dist` made, as a user meets it: silent install
 // and uninstall, what they put where and take away, the installed program
 // working, "Start with Windows", and installing over a running copy.
-// Arguments: the installer, the version it must carry, the built program.
+// Arguments: the installer, the version it must carry, the built program,
+// the built cpfix.exe.
 #include "clipboard_fixture.h"
 #include "program_driver.h"
 
@@ -23,7 +24,7 @@ namespace {
 using driver::WaitFor;
 namespace fs = std::filesystem;
 
-std::wstring setupPath, version, builtProgramPath;
+std::wstring setupPath, version, builtProgramPath, builtCpfixPath;
 
 constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\cpcorrector";
 constexpr int kInstallerSeconds = 120;
@@ -177,9 +178,10 @@ TEST_F(Release, SilentInstallPutsEverythingInPlaceAndTheProgramWorks)
 {
     ASSERT_EQ(Install(L""), 0);
 
-    EXPECT_THAT(InstalledFiles(), testing::UnorderedElementsAre(L"cpcorrector.exe", L"README.txt", L"LICENSE.txt",
-                                                                L"uninstall.exe"));
+    EXPECT_THAT(InstalledFiles(), testing::UnorderedElementsAre(L"cpcorrector.exe", L"cpfix.exe", L"README.txt",
+                                                                L"LICENSE.txt", L"uninstall.exe"));
     EXPECT_TRUE(Bytes(InstalledProgram()) == Bytes(builtProgramPath)) << "not the built program";
+    EXPECT_TRUE(Bytes(InstallDir() / L"cpfix.exe") == Bytes(builtCpfixPath)) << "not the built cpfix.exe";
     EXPECT_EQ(FileVersion(InstalledProgram()), version);
     EXPECT_EQ(Canonical(ShortcutTarget(StartMenuShortcut())), Canonical(InstalledProgram()));
     EXPECT_FALSE(fs::exists(StartupShortcut())) << "starting with Windows is the user's choice";
@@ -252,10 +254,11 @@ TEST_F(Release, InstallingOrUninstallingOverARunningCopyClosesItFirst)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    if (argc > 3) {
+    if (argc > 4) {
         setupPath = driver::DosPath(Widen(argv[1]));
         version = Widen(argv[2]);
         builtProgramPath = driver::DosPath(Widen(argv[3]));
+        builtCpfixPath = driver::DosPath(Widen(argv[4]));
     }
     return RUN_ALL_TESTS();
 }
