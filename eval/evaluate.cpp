@@ -1,8 +1,11 @@
 // How well the automatic repair does on real text (eval/corpus.py): each
 // language's texts misread in the ways people meet, repaired by
 // RepairAutomatically; and the same texts as they are, which it must leave.
-//   evaluate <corpus folder> [measure|tune] [--most N]
+//   evaluate <corpus folder> [measure|tune] [--most N] [--through PROGRAM]
 // "tune" also searches the judgement's thresholds on that side.
+// --through cpfix: the texts are repaired by that program instead, one a
+// line, and what it left or changed is counted (the "not sure" column
+// still comes from the ranking).
 #include "corpus.h"
 #include "engine/auto_repair.h"
 #include "engine/plausibility.h"
@@ -10,8 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -77,10 +83,13 @@ struct Trial {
     double bestPerCharacter = 0;  // the best candidate's letters' cost a letter
     bool readsAsWords = true;     // the best candidate's letters make words
     bool couldBeMisread = true;   // the text judged (CouldBeMisread)
+    std::u16string input;
+    int through = -1;  // with --through: 1 when the program changed the text, 0 when it left it
 };
 
 bool Taken(const Trial& t, const Judgement& j)
 {
+    if (t.through >= 0) return t.through == 1;
     return t.gain >= j.gain[t.evidence] && t.lead >= j.lead[t.evidence] && t.readsAsWords && t.couldBeMisread;
 }
 
@@ -111,6 +120,7 @@ Trial Try(const std::u16string& truth, const std::u16string& input, bool misread
     const Ranking r = RankRepairs(input);
     Trial t{truth, {}, misread, truth.size() >= kLong, EvidenceOf(input), 0, 1e9, !misread,
             r.cost / static_cast<double>(std::max<size_t>(1, input.size()))};
+    t.input = input;
     if (!r.candidates.empty()) {
         // A long text is judged by a part: what the best does to the whole.
         const std::optional<AutoRepair> whole = UndoWhole(input, r);
@@ -142,6 +152,38 @@ bool Latin1Letters(std::u16string_view text)
     });
 }
 
+// Every trial's text through the program, one a line in a file, as a user
+// runs it: what it made of each is the repair taken, or none.
+template <typename Trials>
+void RepairThrough(const std::string& program, Trials& trials)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::filesystem::path in = folder / ("evaluate-" + std::to_string(getpid()) + ".txt");
+    const std::filesystem::path out = folder / ("evaluate-" + std::to_string(getpid()) + ".out");
+    {
+        std::ofstream file(in, std::ios::binary);
+        for (auto& [language, scenarios] : trials)
+            for (auto& [scenario, list] : scenarios)
+                for (const Trial& t : list) file << corpus::ToUtf8(t.input) << '\n';
+    }
+    const std::string command = "'" + program + "' '" + in.string() + "' > '" + out.string() + "'";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "%s did not end well\n", program.c_str());
+    std::ifstream file(out, std::ios::binary);
+    for (auto& [language, scenarios] : trials)
+        for (auto& [scenario, list] : scenarios)
+            for (Trial& t : list) {
+                std::string line;
+                std::getline(file, line);
+                const std::u16string made = corpus::FromUtf8(line);
+                t.through = made != t.input;
+                if (!t.through) continue;  // the ranking's best stays, for the figures of the model
+                t.best = made;
+                t.bestIsRight = t.misread && made == t.truth;
+            }
+    std::filesystem::remove(in);
+    std::filesystem::remove(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -154,10 +196,12 @@ int main(int argc, char** argv)
     size_t most = 1500;
     Judgement judgement = kJudgement;  // --judge <gain> <lead>: another one to report with
     std::string showLanguage, showScenario, only;  // --only <language>: that one alone
+    std::string through;  // --through <program>
     const bool showWrong = std::getenv("SHOW_WRONG") != nullptr;  // --show <language> <scenario>: the texts that were not repaired
     for (int i = 3; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--most") == 0) most = std::stoul(argv[i + 1]);
         if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
+        if (std::strcmp(argv[i], "--through") == 0) through = argv[i + 1];
         if (std::strcmp(argv[i], "--show") == 0 && i + 2 < argc) showLanguage = argv[i + 1], showScenario = argv[i + 2];
         // --judge <tier> <gain> <lead>: tiers by the characters above ASCII: 1, 2-4, 5-9, 10 and more
         if (std::strcmp(argv[i], "--judge") == 0 && i + 3 < argc) {
@@ -200,6 +244,8 @@ int main(int argc, char** argv)
         }
         std::fprintf(stderr, "%s done\n", language.name.c_str());
     }
+
+    if (!through.empty()) RepairThrough(through, trials);
 
     auto report = [&](const Judgement& j, bool print) {
         size_t cleanTexts = 0, cleanChanged = 0, latinChanged = 0, shortWrong = 0, longWrong = 0, failing = 0;
