@@ -72,7 +72,9 @@ run: enable-32bit
 	@cmake --build --preset win32 -j $(JOBS) --target cpcorrector
 	tools/run.sh build/win32/cpcorrector.exe
 
-# The engine natively and optimised, beside memcpy and the obvious way, then
+# The engine natively and optimised, beside memcpy and the obvious way;
+# cpfix beside reading its input into memory (files made once in
+# build/bench/cli-bench; CLI_BENCH_SIZES=1 for 1 MiB alone); then
 # the clipboard round trip under Wine, in the 64-bit build (the 32-bit one
 # may be running in an emulator here, which would time the emulator). Large
 # blocks get transparent huge pages, so that the virtual machine's costly
@@ -83,6 +85,7 @@ bench: deps win64
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench -j $(JOBS)
 	GLIBC_TUNABLES=glibc.malloc.hugetlb=1 build/bench/bench/engine_bench
+	cd build/bench && bench/cli_bench
 	HEADLESS=1 tools/headless.sh tools/wine.sh build/win64/bench/clip_bench.exe
 
 # The automatic repair on real text that its model never saw: translated

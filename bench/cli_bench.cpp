@@ -4,7 +4,7 @@
 // (ASCII rows and right sentences with accents, Cyrillic and Greek) and a
 // file whose every line is misread, at 1 MiB and 256 MiB; then the peak
 // memory of cpfix reading 1 GiB from a pipe: "memory cli-1GiB <MiB>".
-// CLI_BENCH_SIZES=1 measures 1 MiB alone.
+// CLI_BENCH_SIZES=1 times 1 MiB alone.
 #include "engine/misreading.h"
 #include "engine/unicode.h"
 
@@ -128,7 +128,7 @@ Child RunCpfix(const std::vector<std::string>& arguments, int in, const std::fun
     const Clock::time_point start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
         dup2(in, 0), dup2(null, 1);
         std::vector<char*> argv{const_cast<char*>(CPFIX)};
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -179,19 +179,25 @@ int main()
     std::printf("\n");
     for (const std::string& line : ratios) std::printf("%s\n", line.c_str());
 
-    // 1 GiB through a pipe: ASCII rows, misread and right ones, and a line
-    // of 2 MiB (beyond the bound) in every 16 MiB.
-    if (!large) return 0;
-    const std::string rows = Rows(size_t(14) << 20, false).substr(0, size_t(12) << 20) + Rows(size_t(2) << 20, true);
-    const std::string block = rows + std::string(size_t(2) << 20, 'x') + "\n";
+    // 1 GiB through a pipe, in blocks of 16 MiB: 64 KiB each of right and
+    // misread rows (the engine's own memory), ASCII rows, and a line of
+    // 2 MiB, beyond the bound. Rows through the engine are few, for time's
+    // sake: they take memory one at a time whatever their number.
     int fds[2];
-    if (pipe(fds) != 0) return 1;
+    if (pipe2(fds, O_CLOEXEC) != 0) return 1;  // the child keeps only its standard input
+    // Made once cpfix has started: what a child holds before it becomes
+    // cpfix counts in its peak.
     const Child child = RunCpfix({}, fds[0], [&] {
         close(fds[0]);
+        std::string block = Rows(size_t(64) << 10, false) + Rows(size_t(64) << 10, true);
+        for (size_t row = 0; block.size() < (size_t(14) << 20); ++row)
+            block += std::to_string(row) + ";Order shipped to the warehouse in Rotterdam on Monday;" + std::to_string(row % 97) + "\n";
+        block += std::string(size_t(2) << 20, 'x') + "\n";
+
         for (size_t written = 0; written < (size_t(1) << 30); written += block.size())
             for (size_t at = 0; at < block.size();) {
                 const ssize_t put = write(fds[1], block.data() + at, block.size() - at);
-                if (put <= 0) return;
+                if (put <= 0) return (void)close(fds[1]);
                 at += static_cast<size_t>(put);
             }
         close(fds[1]);
