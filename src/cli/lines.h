@@ -23,7 +23,8 @@ public:
     // The next line (or piece of a long one), valid until the next call;
     // false at the end.
     bool Next(Line& line);
-    uint64_t BytesRead() const { return bytesRead_; }
+    // The bytes of the lines handed on so far.
+    uint64_t BytesDone() const { return bytesRead_ - (end_ - begin_); }
 
 private:
     void Refill();

@@ -86,10 +86,10 @@ public:
                 }
             }
             put(line.ending);
-            telling_.Progress(bytesBefore_, reader.BytesRead());
+            telling_.Progress(bytesBefore_, reader.BytesDone());
             if (!out && tally.repaired > 0 && !options_.explain && !options_.report) break;
         }
-        bytesBefore_ += reader.BytesRead();
+        bytesBefore_ += reader.BytesDone();
         return tally;
     }
 

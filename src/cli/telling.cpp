@@ -25,12 +25,18 @@ std::string Field(const std::string& text)
     return field;
 }
 
-std::string Mebibytes(uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+std::string Mebibytes(uint64_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
+    return text;
+}
 
 }  // namespace
 
 Telling::Telling(os::File& standardError, os::File* report, bool explain, std::optional<uint64_t> total)
-    : error_(standardError), explain_(explain), progressShown_(!explain && standardError.IsTerminal()),
+    : error_(standardError), explain_(explain), toTerminal_(standardError.IsTerminal()),
+      progressShown_(!explain && toTerminal_),
       total_(total), start_(Clock::now())
 {
     if (!report) return;
@@ -52,6 +58,7 @@ void Telling::Repaired(const std::string& name, uint64_t line, const LineFixer& 
         std::string text = name + ":" + number + ": " + fixer.Misreading();
         if (fixer.Lost() > 0) text += " (" + std::to_string(fixer.Lost()) + " characters lost)";
         error_.Put(text + "\n");
+        if (toTerminal_) error_.Flush();
     }
     if (report_)
         report_->Put(Field(name) + "\t" + number + "\t" + fixer.Misreading() + "\t" + std::to_string(fixer.Lost()) + "\n");

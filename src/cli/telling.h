@@ -38,6 +38,7 @@ private:
     Writer error_;
     std::optional<Writer> report_;
     bool explain_;
+    bool toTerminal_;  // standard error: each line of the explanation shown at once
     bool progressShown_;
     std::optional<uint64_t> total_;
     uint64_t calls_ = 0;

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pty.h>
+
 #include <csignal>
 #include <thread>
 
@@ -299,6 +301,44 @@ TEST_F(Cli, ALineLongerThanTheBoundPassesThroughUnjudgedAndTheNextOnesAreStillRe
               "standard input:1: UTF-8 read as Windows-1251\n"
               "standard input:3: UTF-8 read as Windows-1251\n"
               "cpfix: standard input: line 2 (and 1 more) longer than 1 MiB, passed through unjudged\n");
+}
+
+// Work that lasts more than a second, whatever the machine's speed: lines
+// that come slowly through a pipe.
+std::string StandardErrorOfSlowWork(bool onATerminal)
+{
+    run::Pipe input;
+    int terminal = -1, side = -1;
+    if (onATerminal && openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0) return "(no terminal)";
+    run::Fd master(terminal), slave(side);
+    run::TempDir dir;
+    run::Fd file(open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    run::Fd out(open("/dev/null", O_WRONLY | O_CLOEXEC));
+    const int pid = run::Start(cpfix, {}, input.read.Get(), out.Get(), onATerminal ? slave.Get() : file.Get());
+    input.read = run::Fd(), slave = run::Fd();
+    std::string err;
+    std::thread reader([&] {
+        char buffer[4096];
+        for (ssize_t got; master.Get() >= 0 && (got = read(master.Get(), buffer, sizeof buffer)) > 0;)
+            err.append(buffer, size_t(got));
+    });
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) lines += "Plain ASCII line, id=" + std::to_string(i) + "\n";
+    EXPECT_GT(write(input.write.Get(), kMisread.data(), kMisread.size()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(write(input.write.Get(), lines.data(), lines.size()), ssize_t(lines.size()));
+    input.write = run::Fd();
+    EXPECT_EQ(run::Wait(pid).status, 0);
+    reader.join();
+    return onATerminal ? err : ReadFile(dir / "err");
+}
+
+TEST_F(Cli, AProgressBarShowsOnATerminalForLongWorkAndIsTakenAwayAtTheEnd)
+{
+    const std::string terminal = StandardErrorOfSlowWork(true);
+    EXPECT_THAT(terminal, HasSubstr("\rcpfix: 0.0 MiB done"));
+    EXPECT_THAT(terminal, testing::EndsWith("\r" + std::string(80, ' ') + "\r"));
+    EXPECT_EQ(StandardErrorOfSlowWork(false), "");
 }
 
 TEST_F(Cli, TheToldCodePageRepairsEveryLineAsTheTrayProgramsF12)
