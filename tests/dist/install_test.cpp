@@ -89,6 +89,29 @@ std::wstring UninstallValue(const wchar_t* name)
     return value;
 }
 
+// The user's own Path, as the registry holds it; "(missing)" when it holds none.
+std::wstring UserPath()
+{
+    wchar_t value[4096] = L"";
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Environment", L"Path", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
+                     nullptr, value, &size) != ERROR_SUCCESS)
+        return L"(missing)";
+    return value;
+}
+
+void SetUserPath(const std::wstring& path)
+{
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Environment", L"Path", REG_EXPAND_SZ, path.c_str(),
+                    static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+}
+
+std::wstring Lower(std::wstring text)
+{
+    for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+    return text;
+}
+
 std::set<std::wstring> InstalledFiles()
 {
     std::set<std::wstring> names;
@@ -170,6 +193,7 @@ protected:
         fs::remove(StartMenuShortcut(), error);
         fs::remove(StartupShortcut(), error);
         RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallKey);
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Environment", L"Path");
     }
     void TearDown() override { CoUninitialize(); }
 };
@@ -223,6 +247,24 @@ TEST_F(Release, StartWithWindowsMakesTheStartupShortcutAndTheUninstallerRemovesI
     EXPECT_TRUE(fs::exists(StartupShortcut()));
 
     UninstallQuietly();
+}
+
+TEST_F(Release, AddToPathPutsTheFolderInTheUsersPathUntilItIsUninstalled)
+{
+    const std::wstring before = L"C:\\tools;C:\\other";
+    const std::wstring with = Lower(before + L";" + InstallDir().wstring());
+    SetUserPath(before);
+    ASSERT_EQ(Install(L""), 0);
+    EXPECT_EQ(UserPath(), before) << "the PATH is the user's choice";
+
+    ASSERT_EQ(Install(L"/PATH"), 0);
+    EXPECT_EQ(Lower(UserPath()), with);
+    // An update keeps the choice without being told again, and adds nothing twice.
+    ASSERT_EQ(Install(L""), 0);
+    EXPECT_EQ(Lower(UserPath()), with);
+
+    UninstallQuietly();
+    EXPECT_EQ(UserPath(), before);
 }
 
 TEST_F(Release, InstallingOrUninstallingOverARunningCopyClosesItFirst)
