@@ -51,7 +51,8 @@ install: linux
 	DESTDIR="$(DESTDIR)" cmake --install build/linux --prefix "$(PREFIX)"
 
 deb: linux
-	@command -v dpkg-shlibdeps >/dev/null || EXTRA_PACKAGES=dpkg-dev tools/install-deps.sh
+	@command -v dpkg-shlibdeps >/dev/null && command -v file >/dev/null || \
+	    (apt-get update -qq && apt-get install -y -qq --no-install-recommends dpkg-dev file >/dev/null)
 	@cd build/linux && cpack -G DEB >/dev/null && ls -1 "$$PWD"/cpfix_*.deb
 
 # The engine natively, then every test under Wine on the 32-bit program,

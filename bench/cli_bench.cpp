@@ -3,13 +3,12 @@
 // "ratio cli-<kind>-<size> <cpfix median / read median>" for a clean file
 // (ASCII rows and right sentences with accents, Cyrillic and Greek) and a
 // file whose every line is misread, at 1 MiB and 256 MiB; then the peak
-// memory of cpfix reading 1 GiB from a pipe: "memory cli-1GiB <MiB>".
+// memory of cpfix reading 1 GiB from a pipe (its VmHWM): "memory cli-1GiB <MiB>".
 // CLI_BENCH_SIZES=1 times 1 MiB alone.
 #include "engine/misreading.h"
 #include "engine/unicode.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,12 +117,20 @@ double ReadSeconds(const fs::path& path)
 
 struct Child {
     double seconds;
-    long peakKiB;
     int status;
 };
 
+// The most memory a running process has held, from the kernel (VmHWM).
+long PeakKiB(int pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    return -1;
+}
+
 // cpfix with standard input from `in` and standard output to /dev/null.
-Child RunCpfix(const std::vector<std::string>& arguments, int in, const std::function<void()>& feed = {})
+Child RunCpfix(const std::vector<std::string>& arguments, int in, const std::function<void(int)>& feed = {})
 {
     const Clock::time_point start = Clock::now();
     const pid_t pid = fork();
@@ -136,11 +143,11 @@ Child RunCpfix(const std::vector<std::string>& arguments, int in, const std::fun
         execv(CPFIX, argv.data());
         _exit(127);
     }
-    if (feed) feed();
+    if (feed) feed(pid);
+    // (Not wait4's peak: it counts what the child held before it became cpfix.)
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    return {Seconds(start), usage.ru_maxrss, status};
+    waitpid(pid, &status, 0);
+    return {Seconds(start), status};
 }
 
 }  // namespace
@@ -187,7 +194,8 @@ int main()
     if (pipe2(fds, O_CLOEXEC) != 0) return 1;  // the child keeps only its standard input
     // Made once cpfix has started: what a child holds before it becomes
     // cpfix counts in its peak.
-    const Child child = RunCpfix({}, fds[0], [&] {
+    long peakKiB = -1;
+    const Child child = RunCpfix({}, fds[0], [&](int pid) {
         close(fds[0]);
         std::string block = Rows(size_t(64) << 10, false) + Rows(size_t(64) << 10, true);
         for (size_t row = 0; block.size() < (size_t(14) << 20); ++row)
@@ -200,8 +208,11 @@ int main()
                 if (put <= 0) return (void)close(fds[1]);
                 at += static_cast<size_t>(put);
             }
+        // All but the last MiB or so read: cpfix's own peak, which no
+        // later line raises.
+        peakKiB = PeakKiB(pid);
         close(fds[1]);
     });
-    std::printf("\n1 GiB from a pipe: %.1f s, status %d\nmemory cli-1GiB %ld MiB\n", child.seconds, child.status,
-                child.peakKiB >> 10);
+    std::printf("\n1 GiB from a pipe: %.1f s, status %d\nmemory cli-1GiB %.1f MiB\n", child.seconds, child.status,
+                peakKiB / 1024.0);
 }
