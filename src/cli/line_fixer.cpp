@@ -6,7 +6,6 @@
 #include "engine/misreading.h"
 #include "engine/unicode.h"
 
-#include <algorithm>
 #include <cstring>
 
 bool IsAscii(std::string_view bytes)

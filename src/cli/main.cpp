@@ -54,6 +54,8 @@ int Main(const std::vector<std::string>& arguments)
         say("cpfix: out of memory\n");
     } catch (const std::exception& error) {
         say("cpfix: " + std::string(error.what()) + "\n");
+    } catch (...) {
+        say("cpfix: an unexpected error\n");
     }
     return kExitTrouble;
 }

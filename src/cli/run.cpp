@@ -6,7 +6,6 @@
 #include "telling.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
