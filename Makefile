@@ -9,7 +9,7 @@ SINGLES     := $(CURDIR)/build/native/iconv-singles.txt
 FUZZ_SECONDS ?= 60
 FUZZERS      := correct_text text_block codepage
 
-.PHONY: all deps enable-32bit build native win32 win64 dist test test64 run bench eval model fuzz clean
+.PHONY: all deps enable-32bit build native win32 win64 dist linux install deb test test64 run bench eval model fuzz clean
 
 all: build
 
@@ -38,15 +38,32 @@ dist: deps
 	@cmake --preset win32 -DICONV_SINGLES=$(SINGLES) >/dev/null
 	@cmake --build --preset win32 -j $(JOBS) --target dist
 
+# cpfix for Linux, optimised: `make install` (PREFIX, DESTDIR) installs it
+# and its manual page, `make deb` makes build/linux/cpfix_<version>_<arch>.deb.
+# They need only a compiler and CMake (and dpkg-dev, for the package).
+PREFIX ?= /usr/local
+
+linux:
+	@cmake --preset linux >/dev/null
+	@cmake --build --preset linux -j $(JOBS) --target cpfix cpfix_manual
+
+install: linux
+	DESTDIR="$(DESTDIR)" cmake --install build/linux --prefix "$(PREFIX)"
+
+deb: linux
+	@command -v dpkg-shlibdeps >/dev/null && command -v file >/dev/null || \
+	    (apt-get update -qq && apt-get install -y -qq --no-install-recommends dpkg-dev file >/dev/null)
+	@cd build/linux && cpack -G DEB >/dev/null && ls -1 "$$PWD"/cpfix_*.deb
+
 # The engine natively, then every test under Wine on the 32-bit program,
 # which is the one we ship, and on the release files made from it.
-test: build dist enable-32bit
+test: build dist deb enable-32bit
 	ctest --preset native
 	HEADLESS=1 tools/headless.sh ctest --preset win32
 
 # The same suite on the 64-bit build: quicker to iterate with where 32-bit
 # programs are emulated.
-test64: build
+test64: build deb
 	ctest --preset native
 	HEADLESS=1 tools/headless.sh ctest --preset win64
 
@@ -56,7 +73,9 @@ run: enable-32bit
 	@cmake --build --preset win32 -j $(JOBS) --target cpcorrector
 	tools/run.sh build/win32/cpcorrector.exe
 
-# The engine natively and optimised, beside memcpy and the obvious way, then
+# The engine natively and optimised, beside memcpy and the obvious way;
+# cpfix beside reading its input into memory (files made once in
+# build/bench/cli-bench; CLI_BENCH_SIZES=1 for 1 MiB alone); then
 # the clipboard round trip under Wine, in the 64-bit build (the 32-bit one
 # may be running in an emulator here, which would time the emulator). Large
 # blocks get transparent huge pages, so that the virtual machine's costly
@@ -67,6 +86,7 @@ bench: deps win64
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench -j $(JOBS)
 	GLIBC_TUNABLES=glibc.malloc.hugetlb=1 build/bench/bench/engine_bench
+	cd build/bench && bench/cli_bench
 	HEADLESS=1 tools/headless.sh tools/wine.sh build/win64/bench/clip_bench.exe
 
 # The automatic repair on real text that its model never saw: translated

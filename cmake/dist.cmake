@@ -1,11 +1,11 @@
 # Makes the release files in OUT_DIR from the built program, run by the
 # 32-bit build's `dist` target:
-#   cpcorrector-VERSION-win32.zip   the program, README.txt, LICENSE.txt
+#   cpcorrector-VERSION-win32.zip   the program, cpfix.exe, README.txt, LICENSE.txt
 #   cpcorrector-VERSION-setup.exe   the installer (NSIS)
 #   SHA256SUMS                      for `sha256sum -c`
-# cmake -DVERSION=... -DPROGRAM=... -DSOURCE_DIR=... -DSTAGE=... -DOUT_DIR=... -DMAKENSIS=... -P dist.cmake
+# cmake -DVERSION=... -DPROGRAM=... -DCONSOLE_PROGRAM=... -DSOURCE_DIR=... -DSTAGE=... -DOUT_DIR=... -DMAKENSIS=... -P dist.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(var VERSION PROGRAM SOURCE_DIR STAGE OUT_DIR MAKENSIS)
+foreach(var VERSION PROGRAM CONSOLE_PROGRAM SOURCE_DIR STAGE OUT_DIR MAKENSIS)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "dist.cmake needs -D${var}=...")
   endif()
@@ -14,6 +14,7 @@ endforeach()
 file(REMOVE_RECURSE ${STAGE} ${OUT_DIR})
 file(MAKE_DIRECTORY ${STAGE} ${OUT_DIR})
 file(COPY_FILE ${PROGRAM} ${STAGE}/cpcorrector.exe)
+file(COPY_FILE ${CONSOLE_PROGRAM} ${STAGE}/cpfix.exe)
 
 # Text files in Windows' line ends, the read-me with a byte-order mark so that
 # every Notepad reads it as UTF-8.
@@ -31,7 +32,7 @@ stage_text(${SOURCE_DIR}/installer/README.txt README.txt WITH_BOM)
 stage_text(${SOURCE_DIR}/LICENSE LICENSE.txt)
 
 set(base cpcorrector-${VERSION})
-set(files cpcorrector.exe README.txt LICENSE.txt)
+set(files cpcorrector.exe cpfix.exe README.txt LICENSE.txt)
 # One fixed time for every entry, so that the same program makes the same zip.
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${OUT_DIR}/${base}-win32.zip --format=zip
                         "--mtime=2000-01-01 00:00:00 UTC" ${files}

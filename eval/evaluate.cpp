@@ -1,8 +1,11 @@
 // How well the automatic repair does on real text (eval/corpus.py): each
 // language's texts misread in the ways people meet, repaired by
 // RepairAutomatically; and the same texts as they are, which it must leave.
-//   evaluate <corpus folder> [measure|tune] [--most N]
+//   evaluate <corpus folder> [measure|tune] [--most N] [--through PROGRAM]
 // "tune" also searches the judgement's thresholds on that side.
+// --through cpfix: the texts are repaired by that program instead, a line
+// at a time, and what it left or changed is counted (the "not sure"
+// column still comes from the ranking).
 #include "corpus.h"
 #include "wild.h"
 #include "engine/auto_repair.h"
@@ -11,8 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +110,7 @@ struct Trial {
     bool couldBeMisread = true;   // the text judged (CouldBeMisread), and its best repair is one (LooksStillMisread)
     Verdict verdict = Verdict::LooksRight;  // the automatic repair's
     std::u16string repaired;                // the automatic repair's, when Repaired
+    std::u16string input;
 };
 
 bool Taken(const Trial& t, const Judgement& j)
@@ -145,6 +152,9 @@ double LettersPerLetter(std::u16string_view text)
     return model.LettersCost(text, language) / static_cast<double>(std::max<size_t>(1, letters));
 }
 
+// Set when the texts are repaired by a program (--through) instead.
+bool through = false;
+
 Trial Try(const std::u16string& truth, const std::u16string& input, bool misread)
 {
     const Ranking r = RankRepairs(input);
@@ -162,9 +172,14 @@ Trial Try(const std::u16string& truth, const std::u16string& input, bool misread
         t.couldBeMisread = CouldBeMisread(r.judged) && !LooksStillMisread(r.candidates[0].text) &&
                            !BringsRareLetter(r.judged, r.candidates[0].text);
     }
-    AutoRepair actual = RepairAutomatically(input);
-    t.verdict = actual.verdict;
-    t.repaired = std::move(actual.text);
+    t.input = input;
+    if (!through) {
+        AutoRepair actual = RepairAutomatically(input);
+        t.verdict = actual.verdict;
+        t.repaired = std::move(actual.text);
+    } else {
+        t.verdict = r.verdict == Verdict::Repaired ? Verdict::NotSure : r.verdict;  // till the program says
+    }
     return t;
 }
 
@@ -189,6 +204,40 @@ bool Latin1Letters(std::u16string_view text)
     });
 }
 
+// Every trial's text through the program, a line in a file for each of its
+// lines, as a user runs it: what it made of each is the repair taken, or none.
+template <typename Trials>
+void RepairThrough(const std::string& program, Trials& trials)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::filesystem::path in = folder / ("evaluate-" + std::to_string(getpid()) + ".txt");
+    const std::filesystem::path out = folder / ("evaluate-" + std::to_string(getpid()) + ".out");
+    {
+        std::ofstream file(in, std::ios::binary);
+        for (auto& [language, scenarios] : trials)
+            for (auto& [scenario, list] : scenarios)
+                for (const Trial& t : list) file << corpus::ToUtf8(t.input) << '\n';
+    }
+    const std::string command = "'" + program + "' '" + in.string() + "' > '" + out.string() + "'";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "%s did not end well\n", program.c_str());
+    std::ifstream file(out, std::ios::binary);
+    for (auto& [language, scenarios] : trials)
+        for (auto& [scenario, list] : scenarios)
+            for (Trial& t : list) {
+                std::string made, line;
+                for (size_t lines = std::count(t.input.begin(), t.input.end(), u'\n') + 1; lines-- > 0;) {
+                    std::getline(file, line);
+                    made += line + (lines ? "\n" : "");
+                }
+                const std::u16string repaired = corpus::FromUtf8(made);
+                if (repaired == t.input) continue;
+                t.verdict = Verdict::Repaired;
+                t.repaired = repaired;
+            }
+    std::filesystem::remove(in);
+    std::filesystem::remove(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -202,10 +251,12 @@ int main(int argc, char** argv)
     Judgement judgement = kJudgement;  // --judge <gain> <lead>: another one to report with (by the ranking alone)
     bool judged = false;
     std::string showLanguage, showScenario, only;  // --only <language>: that one alone
+    std::string program;  // --through <program>
     const bool showWrong = std::getenv("SHOW_WRONG") != nullptr;  // --show <language> <scenario>: the texts that were not repaired
     for (int i = 3; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--most") == 0) most = std::stoul(argv[i + 1]);
         if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
+        if (std::strcmp(argv[i], "--through") == 0) program = argv[i + 1], through = true;
         if (std::strcmp(argv[i], "--show") == 0 && i + 2 < argc) showLanguage = argv[i + 1], showScenario = argv[i + 2];
         // --judge <tier> <gain> <lead>: tiers by the characters above ASCII: 1, 2-4, 5-9, 10 and more
         if (std::strcmp(argv[i], "--judge") == 0 && i + 3 < argc) {
@@ -268,6 +319,8 @@ int main(int argc, char** argv)
         }
         std::fprintf(stderr, "%s done\n", language.name.c_str());
     }
+
+    if (through) RepairThrough(program, trials);
 
     auto report = [&](const Judgement& j, bool print, bool actual) {
         size_t cleanTexts = 0, cleanChanged = 0, latinChanged = 0, shortWrong = 0, longWrong = 0, failing = 0;

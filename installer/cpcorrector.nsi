@@ -1,10 +1,11 @@
 ; The installer: for the current user, with no administrator rights, into
 ; their own programs folder. cmake/dist.cmake passes VERSION, STAGE (the
-; folder with the program, README.txt and LICENSE.txt), ICON and OUTFILE.
+; folder with the program, cpfix.exe, README.txt and LICENSE.txt), ICON and OUTFILE.
 ;
 ; Besides NSIS's own /S (silent) and /D=folder, it takes:
 ;   /AUTOSTART  start with Windows (a shortcut in the user's Startup folder)
 ;   /RUN        start the program when the silent install is done
+;   /PATH       add the folder to the user's PATH, for cpfix.exe
 Unicode true
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
@@ -89,12 +90,63 @@ FunctionEnd
 !insertmacro CLOSE_RUNNING_COPY ""
 !insertmacro CLOSE_RUNNING_COPY "un."
 
+; The user's Path (in $R0) less its entries that name $INSTDIR, in $R0.
+; NSIS strings hold NSIS_MAX_STRLEN characters: a Path that may have been
+; cut on reading sets the error flag and is to be left alone.
+!macro PATH_WITHOUT_FOLDER un
+Function ${un}PathWithoutFolder
+  ClearErrors
+  StrLen $R1 $R0
+  IntOp $R2 ${NSIS_MAX_STRLEN} - 1
+  ${If} $R1 >= $R2
+    SetErrors
+    Return
+  ${EndIf}
+  StrCpy $R1 ""  ; the entries kept
+  StrCpy $R2 ""  ; the entry being read
+  StrCpy $R3 0
+  ${Do}
+    StrCpy $R4 $R0 1 $R3
+    ${If} $R4 == ";"
+    ${OrIf} $R4 == ""
+      ${If} $R2 != ""
+      ${AndIf} $R2 != "$INSTDIR"
+      ${AndIf} $R2 != "$INSTDIR\"
+        ${If} $R1 == ""
+          StrCpy $R1 $R2
+        ${Else}
+          StrCpy $R1 "$R1;$R2"
+        ${EndIf}
+      ${EndIf}
+      StrCpy $R2 ""
+    ${Else}
+      StrCpy $R2 "$R2$R4"
+    ${EndIf}
+    IntOp $R3 $R3 + 1
+  ${LoopUntil} $R4 == ""
+  StrCpy $R0 $R1
+FunctionEnd
+!macroend
+!insertmacro PATH_WITHOUT_FOLDER ""
+!insertmacro PATH_WITHOUT_FOLDER "un."
+
+; Writes the user's Path from $R0 and tells the programs that start others.
+!macro WRITE_PATH
+  ${If} $R0 == ""
+    DeleteRegValue HKCU "Environment" "Path"
+  ${Else}
+    WriteRegExpandStr HKCU "Environment" "Path" $R0
+  ${EndIf}
+  SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=500
+!macroend
+
 Section "${NAME}" SecProgram
   SectionIn RO
   SetShellVarContext current
   Call CloseRunningCopy
   SetOutPath "$INSTDIR"
   File "${STAGE}\${PROGRAM}"
+  File "${STAGE}\cpfix.exe"
   File "${STAGE}\README.txt"
   File "${STAGE}\LICENSE.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -117,12 +169,52 @@ Section /o "Start with Windows" SecStartup
   CreateShortcut "$SMSTARTUP\${NAME}.lnk" "$INSTDIR\${PROGRAM}"
 SectionEnd
 
+; cpfix.exe from any command prompt.
+Section /o "Add to my PATH (for cpfix)" SecPath
+  ReadRegStr $R0 HKCU "Environment" "Path"
+  Call PathWithoutFolder
+  ${IfNot} ${Errors}
+    StrLen $R1 "$R0;$INSTDIR"
+    ${If} $R1 < ${NSIS_MAX_STRLEN}
+      ${If} $R0 == ""
+        StrCpy $R0 "$INSTDIR"
+      ${Else}
+        StrCpy $R0 "$R0;$INSTDIR"
+      ${EndIf}
+      !insertmacro WRITE_PATH
+      Return
+    ${EndIf}
+  ${EndIf}
+  DetailPrint "Your PATH is too long to change safely: add $INSTDIR to it yourself."
+SectionEnd
+
 ; Unchecking "Start with Windows" on a later install takes it away again.
 Section "-StartupOff"
   ${IfNot} ${SectionIsSelected} ${SecStartup}
     Delete "$SMSTARTUP\${NAME}.lnk"
   ${EndIf}
 SectionEnd
+
+; And unchecking "Add to my PATH" takes the folder out of it.
+Section "-PathOff"
+  ${IfNot} ${SectionIsSelected} ${SecPath}
+    Call RemoveFolderFromPath
+  ${EndIf}
+SectionEnd
+
+!macro REMOVE_FOLDER_FROM_PATH un
+Function ${un}RemoveFolderFromPath
+  ReadRegStr $R0 HKCU "Environment" "Path"
+  StrCpy $R5 $R0
+  Call ${un}PathWithoutFolder
+  ${IfNot} ${Errors}
+  ${AndIf} $R0 != $R5
+    !insertmacro WRITE_PATH
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro REMOVE_FOLDER_FROM_PATH ""
+!insertmacro REMOVE_FOLDER_FROM_PATH "un."
 
 Function .onInit
   SetShellVarContext current
@@ -133,6 +225,20 @@ Function .onInit
   ${IfNot} ${Errors}
   ${OrIf} ${FileExists} "$SMSTARTUP\${NAME}.lnk"
     !insertmacro SelectSection ${SecStartup}
+  ${EndIf}
+  ClearErrors
+  ${GetOptions} $R0 "/PATH" $R1
+  ${IfNot} ${Errors}
+    !insertmacro SelectSection ${SecPath}
+  ${Else}
+    ; In the Path already (an earlier install's choice): kept.
+    ReadRegStr $R0 HKCU "Environment" "Path"
+    StrCpy $R5 $R0
+    Call PathWithoutFolder
+    ${IfNot} ${Errors}
+    ${AndIf} $R0 != $R5
+      !insertmacro SelectSection ${SecPath}
+    ${EndIf}
   ${EndIf}
 FunctionEnd
 
@@ -152,7 +258,9 @@ Section "Uninstall"
   Call un.CloseRunningCopy
   Delete "$SMSTARTUP\${NAME}.lnk"
   Delete "$SMPROGRAMS\${NAME}.lnk"
+  Call un.RemoveFolderFromPath
   Delete "$INSTDIR\${PROGRAM}"
+  Delete "$INSTDIR\cpfix.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"

@@ -20,6 +20,10 @@ pkg_ok libgtest-dev || need="$need libgtest-dev"
 pkg_ok imagemagick || need="$need imagemagick"
 pkg_ok fonts-wine  || need="$need fonts-wine"
 have xwd     || need="$need x11-apps"
+# cpfix's Debian package (dpkg-shlibdeps, file) and its manual page's check.
+have dpkg-shlibdeps || need="$need dpkg-dev"
+have file    || need="$need file"
+have preconv || need="$need groff-base"
 for p in $EXTRA_PACKAGES; do pkg_ok "$p" || need="$need $p"; done
 
 [ -z "$need" ] && exit 0

@@ -1,7 +1,8 @@
 // The installer that `make dist` made, as a user meets it: silent install
 // and uninstall, what they put where and take away, the installed program
 // working, "Start with Windows", and installing over a running copy.
-// Arguments: the installer, the version it must carry, the built program.
+// Arguments: the installer, the version it must carry, the built program,
+// the built cpfix.exe.
 #include "clipboard_fixture.h"
 #include "program_driver.h"
 
@@ -23,7 +24,7 @@ namespace {
 using driver::WaitFor;
 namespace fs = std::filesystem;
 
-std::wstring setupPath, version, builtProgramPath;
+std::wstring setupPath, version, builtProgramPath, builtCpfixPath;
 
 constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\cpcorrector";
 constexpr int kInstallerSeconds = 120;
@@ -86,6 +87,29 @@ std::wstring UninstallValue(const wchar_t* name)
     if (RegGetValueW(HKEY_CURRENT_USER, kUninstallKey, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
         return L"(missing)";
     return value;
+}
+
+// The user's own Path, as the registry holds it; "(missing)" when it holds none.
+std::wstring UserPath()
+{
+    wchar_t value[4096] = L"";
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Environment", L"Path", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
+                     nullptr, value, &size) != ERROR_SUCCESS)
+        return L"(missing)";
+    return value;
+}
+
+void SetUserPath(const std::wstring& path)
+{
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Environment", L"Path", REG_EXPAND_SZ, path.c_str(),
+                    static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+}
+
+std::wstring Lower(std::wstring text)
+{
+    for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+    return text;
 }
 
 std::set<std::wstring> InstalledFiles()
@@ -169,6 +193,7 @@ protected:
         fs::remove(StartMenuShortcut(), error);
         fs::remove(StartupShortcut(), error);
         RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallKey);
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Environment", L"Path");
     }
     void TearDown() override { CoUninitialize(); }
 };
@@ -177,9 +202,10 @@ TEST_F(Release, SilentInstallPutsEverythingInPlaceAndTheProgramWorks)
 {
     ASSERT_EQ(Install(L""), 0);
 
-    EXPECT_THAT(InstalledFiles(), testing::UnorderedElementsAre(L"cpcorrector.exe", L"README.txt", L"LICENSE.txt",
-                                                                L"uninstall.exe"));
+    EXPECT_THAT(InstalledFiles(), testing::UnorderedElementsAre(L"cpcorrector.exe", L"cpfix.exe", L"README.txt",
+                                                                L"LICENSE.txt", L"uninstall.exe"));
     EXPECT_TRUE(Bytes(InstalledProgram()) == Bytes(builtProgramPath)) << "not the built program";
+    EXPECT_TRUE(Bytes(InstallDir() / L"cpfix.exe") == Bytes(builtCpfixPath)) << "not the built cpfix.exe";
     EXPECT_EQ(FileVersion(InstalledProgram()), version);
     EXPECT_EQ(Canonical(ShortcutTarget(StartMenuShortcut())), Canonical(InstalledProgram()));
     EXPECT_FALSE(fs::exists(StartupShortcut())) << "starting with Windows is the user's choice";
@@ -223,6 +249,24 @@ TEST_F(Release, StartWithWindowsMakesTheStartupShortcutAndTheUninstallerRemovesI
     UninstallQuietly();
 }
 
+TEST_F(Release, AddToPathPutsTheFolderInTheUsersPathUntilItIsUninstalled)
+{
+    const std::wstring before = L"C:\\tools;C:\\other";
+    const std::wstring with = Lower(before + L";" + InstallDir().wstring());
+    SetUserPath(before);
+    ASSERT_EQ(Install(L""), 0);
+    EXPECT_EQ(UserPath(), before) << "the PATH is the user's choice";
+
+    ASSERT_EQ(Install(L"/PATH"), 0);
+    EXPECT_EQ(Lower(UserPath()), with);
+    // An update keeps the choice without being told again, and adds nothing twice.
+    ASSERT_EQ(Install(L""), 0);
+    EXPECT_EQ(Lower(UserPath()), with);
+
+    UninstallQuietly();
+    EXPECT_EQ(UserPath(), before);
+}
+
 TEST_F(Release, InstallingOrUninstallingOverARunningCopyClosesItFirst)
 {
     ASSERT_EQ(Install(L"/RUN"), 0);
@@ -252,10 +296,11 @@ TEST_F(Release, InstallingOrUninstallingOverARunningCopyClosesItFirst)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    if (argc > 3) {
+    if (argc > 4) {
         setupPath = driver::DosPath(Widen(argv[1]));
         version = Widen(argv[2]);
         builtProgramPath = driver::DosPath(Widen(argv[3]));
+        builtCpfixPath = driver::DosPath(Widen(argv[4]));
     }
     return RUN_ALL_TESTS();
 }

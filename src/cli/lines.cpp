@@ -1,0 +1,66 @@
+#include "lines.h"
+
+#include <cstring>
+
+namespace {
+constexpr size_t kReadBytes = size_t(256) << 10;
+constexpr size_t kWriteBytes = size_t(256) << 10;
+}  // namespace
+
+LineReader::LineReader(os::File& file) : file_(file), buffer_(new char[kLongestLine + kReadBytes]) {}
+
+bool LineReader::Next(Line& line)
+{
+    for (;;) {
+        const char* start = buffer_.get() + begin_;
+        const size_t held = end_ - begin_;
+        if (const auto* newline = static_cast<const char*>(std::memchr(start, '\n', held))) {
+            const size_t length = static_cast<size_t>(newline - start);
+            const size_t cr = length > 0 && newline[-1] == '\r';
+            line = {{start, length - cr}, {newline - cr, 1 + cr}, !inLongLine_ && length <= kLongestLine};
+            inLongLine_ = false;
+            begin_ += length + 1;
+            return true;
+        }
+        if (held > kLongestLine || (atEnd_ && held > 0)) {
+            line = {{start, held}, {}, !inLongLine_ && held <= kLongestLine};
+            inLongLine_ = !atEnd_;
+            begin_ = end_;
+            return true;
+        }
+        if (atEnd_) return false;
+        Refill();
+    }
+}
+
+void LineReader::Refill()
+{
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    const size_t got = file_.Read(buffer_.get() + end_, kLongestLine + kReadBytes - end_);
+    atEnd_ = got == 0;
+    end_ += got;
+    bytesRead_ += got;
+}
+
+Writer::Writer(os::File& file) : file_(file) { buffer_.reserve(kWriteBytes); }
+
+void Writer::Put(std::string_view bytes)
+{
+    if (buffer_.size() + bytes.size() > kWriteBytes) {
+        Flush();
+        if (bytes.size() > kWriteBytes) return file_.Write(bytes.data(), bytes.size());
+    }
+    buffer_ += bytes;
+}
+
+void Writer::Flush()
+{
+    if (buffer_.empty()) return;
+    // Emptied first: after a failure the bytes are not written again.
+    const std::string bytes = std::move(buffer_);
+    buffer_.clear();
+    buffer_.reserve(kWriteBytes);
+    file_.Write(bytes.data(), bytes.size());
+}
