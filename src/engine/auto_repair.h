@@ -103,9 +103,9 @@ bool CouldBeMisread(std::u16string_view text);
 // one is none.
 bool LooksStillMisread(std::u16string_view text);
 
-// Whether a repair holds a letter that no language of the model writes, of
-// a script that some do (IPA, Maltese's Ġ), which the text did not: CAFÉ®
-// is no misread CAFɮ.
+// Whether a repair holds a letter that hardly any text holds (IPA's,
+// Maltese's Ġ, Latin Extended-B's), which the text did not: CAFÉ® is no
+// misread CAFɮ.
 bool BringsRareLetter(std::u16string_view text, std::u16string_view repaired);
 
 // Undoes misreadings, the last one first; nothing when the text is not them.

@@ -215,13 +215,8 @@ void Model::SetLanguages(std::vector<Language> newLanguages)
         for (size_t l = 0; l < count && inventory.script[s]; ++l)
             written[inventory.script[s]] |= states_[s * count + l] != foreign_[l];
     byShape_.assign(SymbolCount(), 0);
-    rare_.assign(SymbolCount(), 0);
-    for (Symbol s = 0; s < SymbolCount(); ++s) {
+    for (Symbol s = 0; s < SymbolCount(); ++s)
         byShape_[s] = inventory.byShape[s] || (inventory.script[s] && !written[inventory.script[s]]);
-        bool writtenHere = false;
-        for (size_t l = 0; l < count; ++l) writtenHere |= states_[s * count + l] != foreign_[l];
-        rare_[s] = inventory.letter[s] && !byShape_[s] && !writtenHere && count > 0;
-    }
     alone_.assign(SymbolCount(), 0);
     for (Symbol s = 0; s < SymbolCount(); ++s) {
         if (!IsLetter(s) || count == 0) continue;

@@ -114,9 +114,7 @@ public:
     // writes: the letters' part leaves it to the classes' (its place among
     // its script's letters, marks after letters, one script in a word).
     bool ByShape(Symbol symbol) const { return byShape_[symbol]; }
-    // Whether a symbol is a letter none of the languages writes, of a script
-    // some do: an IPA or Maltese letter amid Latin ones.
-    bool Rare(Symbol symbol) const { return rare_[symbol]; }
+
 
     // The compiled form, and back.
     std::vector<uint8_t> Compile() const;
@@ -134,7 +132,6 @@ private:
     std::vector<uint8_t> nextAll_;  // every language's table
     std::vector<uint8_t> alone_;    // of each symbol, its least cost on its own in any language
     std::vector<uint8_t> byShape_;  // of each symbol (see ByShape)
-    std::vector<uint8_t> rare_;     // of each symbol (see Rare)
     size_t english_ = 0;  // English's place in languages (their number when it has none)
 };
 
