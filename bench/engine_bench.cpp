@@ -2,7 +2,10 @@
 // implementation, in one run: prints a table and one line per case,
 // "ratio <case> <CorrectText median / memcpy median>"; then the automatic
 // repair beside CorrectText told the right code page, on the same text:
-// "ratio auto-<case> <RepairAutomatically median / CorrectText median>".
+// "ratio auto-<case> <RepairAutomatically median / CorrectText median>",
+// also on content made to cost it most (right accented words, random
+// Latin-1, random UTF-8 pairs, Chinese misread with no ASCII to cut it
+// at); and of each size the worst of them: "ratio auto-worst-<size>".
 #include "engine/auto_repair.h"
 #include "engine/correct_text.h"
 #include "engine/isa.h"
@@ -11,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -83,15 +87,18 @@ std::vector<Case> MakeCases()
         cases.push_back(last);
         cases.push_back(middle);
     }
+    for (size_t bytes : {size_t(1) << 20, size_t(64) << 20}) {
+        const size_t units = bytes / 2;
+        const std::string size = SizeName(bytes);
+        for (auto& [name, text] : HardTexts(units))
+            cases.push_back({"hard-" + name + "-" + size, std::move(text), 1251, "CP1251"});
+    }
     return cases;
 }
 
-// The automatic repair is measured on the sizes users copy, on text that
-// is misread (the repair of the others is the ratio above).
-bool AutoCase(const Case& c)
-{
-    return !c.name.starts_with("unicode") && c.units.size() * 2 <= (size_t(1) << 20);
-}
+// The automatic repair is measured on text that is misread (the repair of
+// the others is the ratio above) and on the content that costs it most.
+bool AutoCase(const Case& c) { return !c.name.starts_with("unicode"); }
 
 // Collects the median real time of each benchmark.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -174,11 +181,16 @@ int main(int argc, char** argv)
         if (automatic > 0 && told > 0)
             std::printf("%-22s %12.1f %12.2f\n", c.name.c_str(), automatic * 1e6, automatic / told);
     }
+    std::map<std::string, double> worst;  // of each size
     for (const Case& c : cases) {
         const double automatic = reporter.medians["auto/" + c.name];
         const double told = reporter.medians["CorrectText/" + c.name];
-        if (automatic > 0 && told > 0) std::printf("ratio auto-%s %.2f\n", c.name.c_str(), automatic / told);
+        if (automatic <= 0 || told <= 0) continue;
+        std::printf("ratio auto-%s %.2f\n", c.name.c_str(), automatic / told);
+        double& most = worst[SizeName(c.units.size() * 2)];
+        most = std::max(most, automatic / told);
     }
+    for (const auto& [size, ratio] : worst) std::printf("ratio auto-worst-%s %.2f\n", size.c_str(), ratio);
 
     std::printf("\npeak memory of one 64 MiB call beyond its input and output, in bytes:\n");
     for (const Case& c : cases) {

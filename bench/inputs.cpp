@@ -89,3 +89,28 @@ std::string Encode(const std::u16string& text, const char* iconvName, size_t siz
     bytes.resize(size, ' ');
     return bytes;
 }
+
+std::vector<std::pair<std::string, std::u16string>> HardTexts(size_t units)
+{
+    std::mt19937 random(2026);
+    std::vector<std::pair<std::string, std::u16string>> texts;
+    const char16_t* words[] = {u"café", u"élève", u"naïve", u"über", u"Größe", u"señor", u"ação", u"déjà", u"forêt", u"Ærø"};
+    std::u16string accented;
+    while (accented.size() < units) (accented += words[random() % std::size(words)]) += u' ';
+    texts.emplace_back("accented", accented);
+    std::uniform_int_distribution<int> latin1(0x20, 0xFF), lead(0xC2, 0xDF), trail(0x80, 0xBF);
+    std::u16string noise, pairs;
+    while (noise.size() < units) noise += static_cast<char16_t>(latin1(random));
+    texts.emplace_back("latin1", noise);
+    while (pairs.size() < units) pairs += static_cast<char16_t>(lead(random)), pairs += static_cast<char16_t>(trail(random));
+    texts.emplace_back("utf8pairs", pairs);
+    std::string chinese;
+    for (std::uniform_int_distribution<int> han(0x4E00, 0x9FA5); chinese.size() < units;) {
+        const int c = han(random);
+        chinese += static_cast<char>(0xE0 | c >> 12), chinese += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        chinese += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    texts.emplace_back("chinese", Widen(chinese));
+    for (auto& [name, text] : texts) text.resize(units, u' ');
+    return texts;
+}

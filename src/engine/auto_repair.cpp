@@ -3,6 +3,7 @@
 #include "plausibility.h"
 
 #include <algorithm>
+#include <bitset>
 #include <map>
 #include <span>
 #include <utility>
@@ -17,11 +18,12 @@ namespace {
 // same: the whole text is undone by it.) Some seventy words tell a
 // language and its misreading apart as surely as more would.
 constexpr size_t kWholeUnits = 512;
-constexpr size_t kSampleUnits = 384;
+constexpr size_t kSampleUnits = 256;
 constexpr size_t kLeadIn = 64;
 constexpr size_t kAround = 12;
 constexpr size_t kMostSampleUnits = kSampleUnits + kSampleUnits / 2;
-constexpr size_t kScanUnits = 1 << 16;
+constexpr size_t kScanUnits = 1 << 14;
+constexpr size_t kSlack = 1024;  // units a part may go on to a place where it can be cut
 // Bits a character above which text does not look as people write it:
 // more than 99 % of real sentences cost less (eval/evaluate says).
 constexpr double kUnnatural = 12;
@@ -37,8 +39,10 @@ constexpr size_t kShortUnits = 20;
 constexpr double kUtf8EvidencePerSequence = 3;
 constexpr double kUtf8EvidenceMost = 24;
 // The roughly most plausible repairs of one misreading are tried for a
-// second; and only candidates within kWithin bits of the best are kept.
+// second; and only candidates within kWithin bits of the best (or of the
+// text as it stands) are kept: more than any threshold of the judgement.
 constexpr size_t kSecondLayerFrom = 3;
+constexpr double kWithin = 32;
 // Bits a character whose bytes were lost on the way costs a repair (text
 // seldom loses them; which of a few it was is not known), and so does a
 // plain space taken for a no-break space's byte (it may follow a byte lost).
@@ -46,24 +50,48 @@ constexpr double kLostBits = 6;
 // Bits a text misread in places, the rest right, costs a repair beyond
 // one misread throughout (two texts met in it).
 constexpr double kInPlacesBits = 8;
-constexpr double kWithin = 64;
 
 
 // A place where a text may be cut without cutting a character of any of the
 // code pages a misreading is undone into: before an ASCII character that
-// follows another (no lead byte of a pair, no part of a UTF-8 sequence).
+// follows another (no lead byte of a pair, no part of a UTF-8 sequence), or
+// before a digit or sign, which no code page's pair ends with. (A plain
+// space may stand for a no-break space's byte amid a sequence.)
 bool SafeCut(std::u16string_view text, size_t at)
 {
-    return at == 0 || at >= text.size() || (text[at] < 0x80 && text[at - 1] < 0x80);
+    return at == 0 || at >= text.size() || (text[at] < 0x40 && text[at] != u' ') ||
+           (text[at] < 0x80 && text[at - 1] < 0x80);
 }
 
-// The stretch around `at` of about `before` and `after` units, cut safely.
+// Text with no safe place near (a script with no spaces misread whole) is
+// cut before a character that begins a UTF-8 sequence as Western code pages
+// read them, or, with none, where it must: the sample it makes may then
+// begin or end amid a character, which a repair lets go as lost (the whole
+// text is undone all the same).
+bool FairCut(std::u16string_view text, size_t at)
+{
+    return SafeCut(text, at) || text[at] < 0x80 || (text[at] >= 0xC2 && text[at] <= 0xF4);
+}
+
+// Where to cut near `at`, going by `step` (1 or -1), no further than kSlack
+// units: safely if the text lets, else fairly, else at `at`.
+size_t CutNear(std::u16string_view text, size_t at, int step)
+{
+    for (const auto cut : {SafeCut, FairCut}) {
+        size_t place = at;
+        for (size_t moved = 0; moved <= kSlack; ++moved) {
+            if (place == 0 || place >= text.size() || cut(text, place)) return place;
+            place = step > 0 ? place + 1 : place - 1;
+        }
+    }
+    return at;
+}
+
+// The stretch around `at` of about `before` and `after` units.
 std::u16string_view Around(std::u16string_view text, size_t at, size_t before, size_t after)
 {
-    size_t start = at > before ? at - before : 0;
-    while (start > 0 && !SafeCut(text, start)) --start;
-    size_t end = std::min(text.size(), at + after);
-    while (end < text.size() && !SafeCut(text, end)) ++end;
+    const size_t start = CutNear(text, at > before ? at - before : 0, -1);
+    const size_t end = CutNear(text, std::min(text.size(), at + after), 1);
     return text.substr(start, end - start);
 }
 
@@ -73,13 +101,13 @@ std::u16string SampleOf(std::u16string_view text)
     auto high = [](char16_t c) { return c >= 0x80; };
     const size_t first = static_cast<size_t>(std::find_if(text.begin(), text.end(), high) - text.begin());
     std::u16string sample(Around(text, first, kLeadIn, kSampleUnits - kLeadIn));
-    std::vector<uint8_t> seen(0x10000);
-    for (char16_t c : sample) seen[c] = true;
+    std::bitset<0x10000> seen;
+    for (char16_t c : sample) seen.set(c);
     const size_t scanEnd = std::min(text.size(), first + kScanUnits);
     for (size_t at = first; at < scanEnd && sample.size() < kMostSampleUnits; ++at) {
-        if (!high(text[at]) || seen[text[at]]) continue;
+        if (!high(text[at]) || seen.test(text[at])) continue;
         const std::u16string_view piece = Around(text, at, kAround, kAround);
-        for (char16_t c : piece) seen[c] = true;
+        for (char16_t c : piece) seen.set(c);
         sample += u'\n';
         sample += piece;
     }
@@ -392,12 +420,13 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     std::sort(ranking.candidates.begin(), ranking.candidates.end(), ByCost);
     DropSameTexts(ranking.candidates);
     const plausibility::Model& model = plausibility::ShippedModel();
-    double best = ranking.cost + kWithin;
+    double best = ranking.cost;  // repairs far worse than the text as it stands are none
+    plausibility::WordCosts words;  // the candidates share most of their words
     for (Candidate& candidate : ranking.candidates) {
         // The rough cost's stand-in for the letters gives way to their own.
         const double rest = candidate.cost - model.LettersRoughCost(candidate.text);
         const plausibility::Language* language = nullptr;
-        candidate.cost = rest + model.LettersCost(candidate.text, language, best + kWithin - rest);
+        candidate.cost = rest + model.LettersCost(candidate.text, language, words, best + kWithin - rest);
         best = std::min(best, candidate.cost);
     }
     std::erase_if(ranking.candidates, [&](const Candidate& c) { return c.cost > best + kWithin; });
@@ -431,7 +460,7 @@ AutoRepair RepairAutomatically(std::u16string_view text, Asking asking)
     const Judgement& judgement = asking == Asking::Asked ? kJudgement : kUnaskedJudgement;
     const Ranking ranking = RankRepairs(text, judgement);
     if (ranking.verdict == Verdict::Repaired)
-        if (std::optional<AutoRepair> repair = UndoWhole(text, ranking)) return std::move(*repair);
+        if (std::optional<AutoRepair> whole = UndoWhole(text, ranking)) return std::move(*whole);
     if (std::optional<AutoRepair> parts = RepairParts(text, judgement, ranking)) return std::move(*parts);
     return {ranking.verdict == Verdict::Repaired ? Verdict::NotSure : ranking.verdict, {}, {}};
 }
@@ -471,6 +500,11 @@ std::optional<AutoRepair> UndoWhole(std::u16string_view text, const Ranking& ran
     for (const Layers& layers : alike)
         if (std::optional<std::u16string> repaired = UndoLayers(text, layers))
             return AutoRepair{Verdict::Repaired, layers, std::move(*repaired)};
+    // A character beyond the part that the misreading does not give (one no
+    // code page gives, a word of another text): the rest undone in place.
+    if (best.layers.size() == 1)
+        if (std::optional<UndoneInPlaces> undone = UnmisreadInPlaces(text, best.layers.front()))
+            return AutoRepair{Verdict::Repaired, best.layers, std::move(undone->text)};
     return std::nullopt;
 }
 

@@ -25,6 +25,8 @@ constexpr uint64_t kScriptSwitchEighths = 16 * 8;
 // about what a letter does, and the text goes on around it as if it were
 // not there.
 constexpr char32_t kLostCharacter = 0xFFFD;
+// Marks, beside the cost of leaving a word, that the language knows it.
+constexpr uint32_t kKnownWord = 1u << 16;
 constexpr uint64_t kLostCharacterEighths = 6 * 8;
 // Each word may be in a language of its own, at a cost in eighths of a bit:
 // little for English amid another language and back (names of programs,
@@ -217,6 +219,11 @@ void Model::SetLanguages(std::vector<Language> newLanguages)
     byShape_.assign(SymbolCount(), 0);
     for (Symbol s = 0; s < SymbolCount(); ++s)
         byShape_[s] = inventory.byShape[s] || (inventory.script[s] && !written[inventory.script[s]]);
+    if (count > 128) throw std::runtime_error("more languages than the plausibility model can tell apart");
+    writers_.assign(SymbolCount(), {});
+    for (Symbol s = 0; s < SymbolCount(); ++s)
+        for (size_t l = 0; l < count; ++l)
+            if (inventory.letter[s] && states_[s * count + l] != foreign_[l]) writers_[s][l / 64] |= uint64_t{1} << (l % 64);
     alone_.assign(SymbolCount(), 0);
     for (Symbol s = 0; s < SymbolCount(); ++s) {
         if (!IsLetter(s) || count == 0) continue;
@@ -256,7 +263,9 @@ double Model::ClassesCost(std::u16string_view text) const
     const size_t n = ClassCount();
     const Inventory& inventory = TheInventory();
     uint64_t eighths = 0;
-    std::vector<uint64_t> kinds(next.size(), 0);  // the classes' cost as each kind of writing
+    constexpr size_t kMostKinds = 4;
+    const size_t kinds = std::min(next.size(), kMostKinds);
+    uint64_t kindCost[kMostKinds] = {};  // the classes' cost as each kind of writing
     Symbol previous = kBoundary;  // the class of the character before
     int previousCase = 0;
     uint8_t previousScript = 0;  // of the letter before, in the same word
@@ -270,15 +279,16 @@ double Model::ClassesCost(std::u16string_view text) const
         const uint8_t script = inventory.script[symbol];
         if (script && previousScript && script != previousScript) eighths += kScriptSwitchEighths;
         previousScript = inventory.letter[symbol] ? script : 0;
-        for (size_t k = 0; k < next.size(); ++k) kinds[k] += next[k][previous * n + symbolClass];
+        const size_t pair = previous * n + symbolClass;
+        for (size_t k = 0; k < kinds; ++k) kindCost[k] += next[k][pair];
         eighths += c < 0x10000 && ranked_[c] ? ranked_[c] : within[symbol];
-        const int caseState = CaseState(c);
+        const int caseState = c < 0x10000 ? inventory.caseState[c] : 0;
         if (caseState) eighths += capital[previousCase][caseState - 1];
         previous = symbolClass;
         previousCase = NextCaseRun(previousCase, caseState);
     });
-    for (size_t k = 0; k < next.size(); ++k) kinds[k] += next[k][previous * n + kBoundary];
-    if (!kinds.empty()) eighths += *std::min_element(kinds.begin(), kinds.end());
+    for (size_t k = 0; k < kinds; ++k) kindCost[k] += next[k][previous * n + kBoundary];
+    if (kinds > 0) eighths += *std::min_element(kindCost, kindCost + kinds);
     return static_cast<double>(eighths) / 8;
 }
 
@@ -293,87 +303,126 @@ double Model::LettersRoughCost(std::u16string_view text) const
 
 double Model::LettersCost(std::u16string_view text, const Language*& language) const
 {
-    return LettersCost(text, language, 1e18);
+    WordCosts words;
+    return LettersCost(text, language, words, 1e18);
 }
 
-double Model::LettersCost(std::u16string_view text, const Language*& language, double ceiling) const
+void Model::CostWord(const WordCosts::Word& word, const Symbol* letters, size_t l, uint32_t* costs) const
+{
+    const size_t all = languages.size();
+    const uint8_t* table = &nextAll_[nextAt_[l]];
+    const size_t width = widths_[l];
+    if (!(word.writers[l / 64] >> (l % 64) & 1)) {
+        // A language that writes none of the word's letters: foreign throughout.
+        const size_t foreign = foreign_[l];
+        costs[0] = table[foreign] + static_cast<uint32_t>(word.length - 1) * table[foreign * width + foreign];
+        costs[1] = table[foreign * width];
+        return;
+    }
+    uint32_t cost = 0;
+    size_t state = 0;
+    bool own = true;
+    for (size_t i = 0; i < word.length; ++i) {
+        const uint8_t to = states_[letters[i] * all + l];
+        cost += table[state * width + to];
+        state = to;
+        own &= to != foreign_[l];
+    }
+    // A word the language is known to write is worth a little more than
+    // its letters.
+    const bool known = word.beyondAscii && own && knownWords.Contains(l, word.hash);
+    costs[0] = cost;
+    costs[1] = table[state * width] | (known ? kKnownWord : 0);  // out of the word
+}
+
+double Model::LettersCost(std::u16string_view text, const Language*& language, WordCosts& words, double ceiling) const
 {
     language = nullptr;
     if (languages.empty()) return 0;
     const Inventory& inventory = TheInventory();
     const size_t all = languages.size();
+
+    // The text as words (runs of letters; a letter no language writes goes
+    // by unseen) and, between them, symbols of no letter.
+    struct Piece {
+        uint32_t word;  // where its costs begin in `words`; for none, UINT32_MAX
+        uint32_t nonLetters;  // after the word, or at the start, each from no letter to none
+    };
+    std::vector<Piece> pieces{{UINT32_MAX, 0}};
+    std::array<uint64_t, 2> writes{}, writesWord{};  // the languages that write one of its letters, of the word's
+    std::vector<Symbol> letters;
+    uint64_t word = kWordStart;
+    bool beyondAscii = false;
+    auto endWord = [&] {
+        if (letters.empty()) return;
+        auto [at, added] = words.at_.try_emplace(word, static_cast<uint32_t>(words.words_.size()));
+        if (added) {
+            words.words_.push_back({word, static_cast<uint32_t>(words.letters_.size()),
+                                    static_cast<uint32_t>(letters.size()), beyondAscii, writesWord});
+            words.letters_.insert(words.letters_.end(), letters.begin(), letters.end());
+            words.costs_.resize(words.costs_.size() + 2 * all, WordCosts::kNotYet);
+        }
+        pieces.push_back({at->second, 0});
+        writes[0] |= writesWord[0], writes[1] |= writesWord[1];
+        letters.clear();
+        word = kWordStart;
+        beyondAscii = false;
+        writesWord = {};
+    };
+    auto visit = [&](char32_t c) {
+        if (c == kLostCharacter) return;
+        const Symbol symbol = SymbolOf(c);
+        if (byShape_[symbol]) return;  // no language writes it: the word goes on, at no cost here
+        if (!inventory.letter[symbol]) {
+            endWord();
+            ++pieces.back().nonLetters;
+            return;
+        }
+        letters.push_back(symbol);
+        word = WordHash(word, symbol);
+        beyondAscii |= !IsAsciiLetter(symbol);
+        writesWord[0] |= writers_[symbol][0], writesWord[1] |= writers_[symbol][1];
+    };
+    ForEachCodePoint(text, visit);
+    endWord();
+    ++pieces.back().nonLetters;  // the end
+
     // Only the languages that write one of the text's letters at least: one
     // that writes none takes each of them as foreign, and never costs a
     // word less than one that writes it.
-    std::vector<uint8_t> writes(all, 0);
-    std::vector<Symbol> letters;
-    ForEachCodePoint(text, [&](char32_t c) {
-        const Symbol symbol = SymbolOf(c);
-        if (inventory.letter[symbol] && !byShape_[symbol]) letters.push_back(symbol);
-    });
-    std::sort(letters.begin(), letters.end());
-    letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
-    for (const Symbol symbol : letters)
-        for (size_t l = 0; l < all; ++l) writes[l] |= states_[symbol * all + l] != foreign_[l];
     std::vector<size_t> chosen;  // indices into languages
     for (size_t l = 0; l < all; ++l)
-        if (writes[l]) chosen.push_back(l);
+        if (writes[l / 64] >> (l % 64) & 1) chosen.push_back(l);
     if (chosen.empty())
         for (size_t l = 0; l < all; ++l) chosen.push_back(l);
     const size_t count = chosen.size();
     const size_t english = static_cast<size_t>(std::find(chosen.begin(), chosen.end(), english_) - chosen.begin());
 
-    // The cheapest way to each place that ends in each language, that
-    // language's state there, and whether the word so far is all its letters.
+    // The cheapest way to the end of each piece in each language.
     std::vector<uint32_t> cost(count, 0);
-    std::vector<uint8_t> state(count, 0), own(count, 1);
-    bool inWord = false;
-    uint64_t word = kWordStart;
-    bool beyondAscii = false;  // the word has a letter beyond ASCII
     const double ceilingEighths = ceiling * 8;
-    bool givenUp = false;
-    auto step = [&](Symbol symbol) {
-        if (byShape_[symbol]) return;  // no language writes it: the word goes on, at no cost here
-        const bool letter = inventory.letter[symbol];
-        if (!letter && inWord && beyondAscii) {
-            // A word the language is known to write is worth a little more
-            // than its letters.
-            for (size_t k = 0; k < count; ++k)
-                if (own[k] && knownWords.Contains(chosen[k], word))
-                    cost[k] -= std::min<uint32_t>(cost[k], knownWordBonus);
-        }
-        if (letter && !inWord) {
+    for (const Piece& piece : pieces) {
+        if (piece.word != UINT32_MAX) {
             // A word may be in another language than the one before.
             const uint32_t best = *std::min_element(cost.begin(), cost.end());
-            givenUp = best > ceilingEighths;
+            if (best > ceilingEighths) return ceiling + 1;
             const uint32_t fromEnglish = english < count ? cost[english] + kEnglishSwitchEighths : UINT32_MAX;
             for (uint32_t& c : cost) c = std::min({c, best + kSwitchEighths, fromEnglish});
             if (english < count) cost[english] = std::min(cost[english], best + kEnglishSwitchEighths);
-            std::fill(own.begin(), own.end(), 1);
+            const WordCosts::Word& inWords = words.words_[piece.word];
+            uint32_t* costs = &words.costs_[size_t{piece.word} * 2 * all];
+            for (size_t k = 0; k < count; ++k) {
+                uint32_t* own = &costs[2 * chosen[k]];
+                if (own[0] == WordCosts::kNotYet) CostWord(inWords, &words.letters_[inWords.letters], chosen[k], own);
+                cost[k] += own[0];
+                if (own[1] & kKnownWord) cost[k] -= std::min<uint32_t>(cost[k], knownWordBonus);
+                cost[k] += own[1] & ~kKnownWord;
+            }
         }
-        if (letter) {
-            word = inWord ? WordHash(word, symbol) : WordHash(kWordStart, symbol);
-            beyondAscii = (inWord && beyondAscii) || !IsAsciiLetter(symbol);
-        }
-        inWord = letter;
-        const uint8_t* states = &states_[symbol * all];
-        for (size_t k = 0; k < count; ++k) {
-            const size_t l = chosen[k];
-            const uint8_t to = states[l];
-            cost[k] += nextAll_[nextAt_[l] + state[k] * widths_[l] + to];
-            state[k] = to;
-            own[k] &= to != foreign_[l];
-        }
-    };
-    for (size_t i = 0; i < text.size() && !givenUp; ++i) {
-        char32_t c = text[i];
-        if (c == kLostCharacter) continue;
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        step(SymbolOf(c));
+        // The symbols of no letter after the word (the first of them left it).
+        const uint32_t staying = piece.nonLetters - (piece.word != UINT32_MAX ? 1 : 0);
+        for (size_t k = 0; k < count && staying > 0; ++k) cost[k] += staying * nextAll_[nextAt_[chosen[k]]];
     }
-    if (givenUp) return ceiling + 1;
-    step(kBoundary);
     const size_t best = static_cast<size_t>(std::min_element(cost.begin(), cost.end()) - cost.begin());
     language = &languages[chosen[best]];
     return static_cast<double>(cost[best]) / 8;
@@ -454,6 +503,7 @@ Model Model::Load(const uint8_t* data, size_t size)
     const size_t classes = ClassCount();
     uint8_t kinds;
     r.Bytes(&kinds, 1);
+    if (kinds > 4) throw std::runtime_error("plausibility model of more kinds of writing than are judged");
     model.next.resize(kinds);
     for (std::vector<uint8_t>& kind : model.next) {
         kind.reserve(classes * classes);

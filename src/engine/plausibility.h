@@ -15,8 +15,10 @@
 // bits is more plausible; the costs of texts that stand for the same bytes
 // compare directly.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +70,27 @@ public:
 inline constexpr uint64_t kWordStart = 0xCBF29CE484222325;
 inline uint64_t WordHash(uint64_t word, Symbol letter) { return (word ^ letter) * 0x100000001B3; }
 
+// What each word costs in each language, kept while one text's repairs are
+// judged: they share most of their words.
+class WordCosts {
+private:
+    friend class Model;
+    struct Word {
+        uint64_t hash;  // WordHash
+        uint32_t letters, length;  // its letters in letters_
+        bool beyondAscii;
+        std::array<uint64_t, 2> writers;  // the languages that write one of its letters
+    };
+    static constexpr uint32_t kNotYet = UINT32_MAX;  // a cost not worked out yet
+    std::unordered_map<uint64_t, uint32_t> at_;  // a word (WordHash) -> its place in words_
+    std::vector<Word> words_;
+    std::vector<Symbol> letters_;
+    // Of each word, in each language, in eighths, worked out when first
+    // asked for: within it, and out of it (with a mark when the language
+    // knows the word).
+    std::vector<uint32_t> costs_;
+};
+
 class Model {
 public:
     // Costs in eighths of a bit.
@@ -105,9 +128,10 @@ public:
     // The part of RoughCost that stands in for LettersCost.
     double LettersRoughCost(std::u16string_view text) const;
     double LettersCost(std::u16string_view text, const Language*& language) const;
-    // The same, given up (and more than `ceiling` returned) once every
-    // language has cost more than `ceiling` bits.
-    double LettersCost(std::u16string_view text, const Language*& language, double ceiling) const;
+    // The same, with the words' costs kept in (and taken from) `words`, and
+    // given up (more than `ceiling` returned) once every language has cost
+    // more than `ceiling` bits.
+    double LettersCost(std::u16string_view text, const Language*& language, WordCosts& words, double ceiling) const;
     // The state of a symbol in a language.
     size_t StateOf(size_t language, Symbol symbol) const { return states_[symbol * languages.size() + language]; }
     // Whether a symbol is a letter or mark of a script none of the languages
@@ -132,6 +156,10 @@ private:
     std::vector<uint8_t> nextAll_;  // every language's table
     std::vector<uint8_t> alone_;    // of each symbol, its least cost on its own in any language
     std::vector<uint8_t> byShape_;  // of each symbol (see ByShape)
+    // Of each symbol, the languages that write it (a bit each).
+    std::vector<std::array<uint64_t, 2>> writers_;
+    // What a word costs in each language.
+    void CostWord(const WordCosts::Word& word, const Symbol* letters, size_t language, uint32_t* costs) const;
     size_t english_ = 0;  // English's place in languages (their number when it has none)
 };
 

@@ -169,6 +169,9 @@ private:
 std::optional<AutoRepair> RepairParts(std::u16string_view text, const Judgement& judgement, const Ranking& whole)
 {
     if (text.size() > kMostUnits) return std::nullopt;
+    // Text that one misreading undoes throughout was judged as a whole: its
+    // parts are not judged again.
+    if (!whole.candidates.empty() && !whole.candidates.front().inPlaces && UndoWhole(text, whole)) return std::nullopt;
     PartsRepair parts(text, judgement, whole);
     parts.Repair();
     return parts.Result();
