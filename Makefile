@@ -7,7 +7,7 @@ JOBS        ?= $(shell nproc)
 SINGLES     := $(CURDIR)/build/native/iconv-singles.txt
 
 FUZZ_SECONDS ?= 60
-FUZZERS      := correct_text text_block codepage
+FUZZERS      := correct_text text_block codepage auto_repair
 
 .PHONY: all deps enable-32bit build native win32 win64 dist linux install deb test test64 run bench eval model fuzz clean
 

@@ -1,7 +1,7 @@
 // How well the automatic repair does on real text (eval/corpus.py): each
 // language's texts misread in the ways people meet, repaired by
 // RepairAutomatically; and the same texts as they are, which it must leave.
-//   evaluate <corpus folder> [measure|tune] [--most N] [--through PROGRAM]
+//   evaluate <corpus folder> [measure|tune] [--most N] [--through PROGRAM] [--unasked]
 // "tune" also searches the judgement's thresholds on that side.
 // --through cpfix: the texts are repaired by that program instead, a line
 // at a time, and what it left or changed is counted (the "not sure"
@@ -9,6 +9,7 @@
 #include "corpus.h"
 #include "wild.h"
 #include "engine/auto_repair.h"
+#include "engine/codepage.h"
 #include "engine/plausibility.h"
 
 #include <cstdio>
@@ -154,6 +155,8 @@ double LettersPerLetter(std::u16string_view text)
 
 // Set when the texts are repaired by a program (--through) instead.
 bool through = false;
+// --unasked: as a repair nobody asked for (text as it is copied) is judged.
+Asking asking = Asking::Asked;
 
 Trial Try(const std::u16string& truth, const std::u16string& input, bool misread)
 {
@@ -174,7 +177,7 @@ Trial Try(const std::u16string& truth, const std::u16string& input, bool misread
     }
     t.input = input;
     if (!through) {
-        AutoRepair actual = RepairAutomatically(input);
+        AutoRepair actual = RepairAutomatically(input, asking);
         t.verdict = actual.verdict;
         t.repaired = std::move(actual.text);
     } else {
@@ -257,6 +260,7 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--most") == 0) most = std::stoul(argv[i + 1]);
         if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
         if (std::strcmp(argv[i], "--through") == 0) program = argv[i + 1], through = true;
+        if (std::strcmp(argv[i], "--unasked") == 0) asking = Asking::Unasked;
         if (std::strcmp(argv[i], "--show") == 0 && i + 2 < argc) showLanguage = argv[i + 1], showScenario = argv[i + 2];
         // --judge <tier> <gain> <lead>: tiers by the characters above ASCII: 1, 2-4, 5-9, 10 and more
         if (std::strcmp(argv[i], "--judge") == 0 && i + 3 < argc) {
@@ -279,6 +283,7 @@ int main(int argc, char** argv)
 
     // Every trial, by language and scenario ("as it was" for the texts as they were).
     std::map<std::string, std::map<std::string, std::vector<Trial>>> trials;
+    std::map<std::string, size_t> notWhole;  // of a misreading into a two-byte code page, the texts it does not read whole
     for (const auto& language : corpus::Read(argv[1], side)) {
         if (!only.empty() && language.name != only) continue;
         // An even spread of the texts, the same every run.
@@ -293,7 +298,12 @@ int main(int argc, char** argv)
         for (const Scenario& scenario : ScenariosOf(language.name)) {
             for (const auto* text : texts) {
                 const auto misread = MisreadAll(*text, scenario.layers);
-                if (!misread || *misread == *text) continue;  // not this misreading's, or it changes nothing
+                // Not this misreading's (a two-byte code page that does not read
+                // every byte as a character: counted), or it changes nothing.
+                if (!misread && scenario.layers.front().readAs != 28591 &&
+                    !codepage::IsSingleByte(scenario.layers.front().readAs))
+                    ++notWhole[language.name + " " + scenario.name];
+                if (!misread || *misread == *text) continue;
                 own[scenario.name].push_back(Try(*text, *misread, true));
                 show(language.name, scenario.name, *text, *misread);
             }
@@ -321,6 +331,11 @@ int main(int argc, char** argv)
     }
 
     if (through) RepairThrough(program, trials);
+    for (const auto& [name, count] : notWhole) {
+        const auto space = name.find(' ');
+        const size_t whole = trials[name.substr(0, space)][name.substr(space + 1)].size();
+        std::printf("%s: %zu of %zu texts read whole\n", name.c_str(), whole, whole + count);
+    }
 
     auto report = [&](const Judgement& j, bool print, bool actual) {
         size_t cleanTexts = 0, cleanChanged = 0, latinChanged = 0, shortWrong = 0, longWrong = 0, failing = 0;

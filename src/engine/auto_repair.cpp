@@ -42,7 +42,7 @@ constexpr double kUtf8EvidenceMost = 24;
 // second; and only candidates within kWithin bits of the best (or of the
 // text as it stands) are kept: more than any threshold of the judgement.
 constexpr size_t kSecondLayerFrom = 3;
-constexpr double kWithin = 32;
+constexpr double kWithin = 64;
 // Bits a character whose bytes were lost on the way costs a repair (text
 // seldom loses them; which of a few it was is not known), and so does a
 // plain space taken for a no-break space's byte (it may follow a byte lost).
