@@ -131,6 +131,9 @@ double PriorCost(Misreading m)
     if ((m.real == 1251 && (m.readAs == 866 || m.readAs == 20866)) ||
         (m.readAs == 1251 && (m.real == 866 || m.real == 20866 || m.real == 21866)))
         return 4;
+    // East Asian text read on any but a Western Windows is seldom met, and
+    // any short run of letters reads as a few ideographs.
+    if (m.real == 932 || m.real == 936 || m.real == 949 || m.real == 950) return 24;
     return 16;
 }
 

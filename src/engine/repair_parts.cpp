@@ -6,6 +6,8 @@
 // UnmisreadInPlaces' candidates, judged with the whole.)
 #include "auto_repair.h"
 
+#include "plausibility.h"
+
 #include <algorithm>
 
 namespace {
@@ -17,6 +19,15 @@ constexpr size_t kMostUnits = 4096;
 bool BeyondAscii(std::u16string_view text)
 {
     return std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
+}
+
+// Whether a part holds a letter beyond ASCII: quotes and dashes alone say
+// too little to be judged by themselves.
+bool HoldsLetterBeyondAscii(std::u16string_view text)
+{
+    const plausibility::Model& model = plausibility::ShippedModel();
+    return std::any_of(text.begin(), text.end(),
+                       [&](char16_t c) { return c >= 0x80 && plausibility::IsLetter(model.SymbolOf(c)); });
 }
 
 struct Part {
@@ -134,7 +145,7 @@ private:
     Outcome TryWhole(const Part& part)
     {
         const std::u16string_view piece = text_.substr(part.at, part.length);
-        if (!BeyondAscii(piece)) return Outcome::Right;
+        if (!HoldsLetterBeyondAscii(piece)) return Outcome::Right;
         // A part with all the text's characters beyond ASCII was judged with it.
         const bool all = part.at <= firstBeyond_ && part.at + part.length >= endBeyond_;
         const Ranking ranking = all ? whole_ : RankRepairs(piece, judgement_);
