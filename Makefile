@@ -102,7 +102,7 @@ eval: deps $(CORPUS)/ru.measure.txt
 	@EXTRA_PACKAGES=libbenchmark-dev tools/install-deps.sh
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench -j $(JOBS) --target evaluate
-	build/bench/eval/evaluate $(CORPUS) measure --most $(EVAL_MOST)
+	build/bench/eval/evaluate $(CORPUS) measure --most $(EVAL_MOST) --traps eval/traps.txt
 
 # Learns the plausibility model anew from the tuning side of the corpus.
 model: deps $(CORPUS)/ru.measure.txt

@@ -1,7 +1,7 @@
 // How well the automatic repair does on real text (eval/corpus.py): each
 // language's texts misread in the ways people meet, repaired by
 // RepairAutomatically; and the same texts as they are, which it must leave.
-//   evaluate <corpus folder> [measure|tune] [--most N] [--through PROGRAM] [--unasked]
+//   evaluate <corpus folder> [measure|tune] [--most N] [--through PROGRAM] [--unasked] [--traps FILE]
 // "tune" also searches the judgement's thresholds on that side.
 // --through cpfix: the texts are repaired by that program instead, a line
 // at a time, and what it left or changed is counted (the "not sure"
@@ -255,12 +255,14 @@ int main(int argc, char** argv)
     bool judged = false;
     std::string showLanguage, showScenario, only;  // --only <language>: that one alone
     std::string program;  // --through <program>
+    std::string traps;    // --traps <file>: right texts written down from the known traps, one a line
     const bool showWrong = std::getenv("SHOW_WRONG") != nullptr;  // --show <language> <scenario>: the texts that were not repaired
     for (int i = 3; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--most") == 0) most = std::stoul(argv[i + 1]);
         if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
         if (std::strcmp(argv[i], "--through") == 0) program = argv[i + 1], through = true;
         if (std::strcmp(argv[i], "--unasked") == 0) asking = Asking::Unasked;
+        if (std::strcmp(argv[i], "--traps") == 0) traps = argv[i + 1];
         if (std::strcmp(argv[i], "--show") == 0 && i + 2 < argc) showLanguage = argv[i + 1], showScenario = argv[i + 2];
         // --judge <tier> <gain> <lead>: tiers by the characters above ASCII: 1, 2-4, 5-9, 10 and more
         if (std::strcmp(argv[i], "--judge") == 0 && i + 3 < argc) {
@@ -330,6 +332,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s done\n", language.name.c_str());
     }
 
+    if (!traps.empty()) {
+        std::ifstream file(traps);
+        for (std::string line; std::getline(file, line);)
+            if (!line.empty()) trials["traps"]["as it was"].push_back(Try(corpus::FromUtf8(line), corpus::FromUtf8(line), false));
+    }
     if (through) RepairThrough(program, trials);
     for (const auto& [name, count] : notWhole) {
         const auto space = name.find(' ');
@@ -345,6 +352,7 @@ int main(int argc, char** argv)
             for (const auto& [scenario, list] : scenarios) {
                 Tally longs, shorts;
                 const bool inTheWild = scenario.starts_with("wild");
+                if (inTheWild && !actual) continue;  // repaired in parts, which the ranking alone does not show
                 for (const Trial& t : list) {
                     (t.longText ? longs : shorts).Add(Judge(t, j, actual));
                     if (print && std::getenv("SHOW_MISSED") && t.misread && t.bestIsRight && !Taken(t, j) &&
@@ -398,11 +406,10 @@ int main(int argc, char** argv)
         if (print && wildTexts)
             std::printf("in the wild: %.1f %% of %zu texts of %zu+ repaired exactly\n", 100.0 * wildExact / wildTexts,
                         wildTexts, kLong);
-        // A score for the search: the goals first, then the rate.
-        // The goals first: correct text left alone, no wrong repair of a
-        // short text, 95 % repaired in every case; then few wrong repairs.
-        return (cleanChanged * 200 <= cleanTexts ? 0 : 1e6) + latinChanged * 1e4 + shortWrong * 1e3 + failing * 1e3 +
-               longWrong * 20 - 100 * worst;
+        // A score for the search: the goals first, then the rate: correct
+        // text left alone, no wrong repair of a short text, 97 % repaired in
+        // every case; then few wrong repairs.
+        return cleanChanged * 1e4 + latinChanged * 1e5 + shortWrong * 1e3 + failing * 1e3 + longWrong * 20 - 100 * worst;
     };
 
     // How much texts cost a character, as they were and misread.

@@ -1,6 +1,7 @@
 #include "auto_repair.h"
 
 #include "plausibility.h"
+#include "scripts.h"
 
 #include <algorithm>
 #include <bitset>
@@ -127,14 +128,14 @@ double PriorCost(Misreading m)
     auto windows = [](int32_t cp) { return (cp >= 1250 && cp <= 1258) || cp == 874 || (cp >= 932 && cp <= 950); };
     if (m.real == 65001) return western(m.readAs) || m.readAs == 1251 ? 2 : windows(m.readAs) ? 4 : 6;
     if (western(m.readAs) && windows(m.real)) return 4;
-    if (m.real == 1252 && (m.readAs == 1251 || m.readAs == 850 || m.readAs == 437)) return 4;
+    if (m.real == 1252 && (m.readAs == 1251 || m.readAs == 850 || m.readAs == 437)) return 6;
     if ((m.real == 1251 && (m.readAs == 866 || m.readAs == 20866)) ||
         (m.readAs == 1251 && (m.real == 866 || m.real == 20866 || m.real == 21866)))
         return 4;
-    // East Asian text read on any but a Western Windows is seldom met, and
-    // any short run of letters reads as a few ideographs.
-    if (m.real == 932 || m.real == 936 || m.real == 949 || m.real == 950) return 24;
-    return 16;
+    // Any other pair is seldom met (and East Asian text read on a Windows of
+    // another language, which makes any short run of letters a few
+    // ideographs); a right text read as one of them must show much more.
+    return 24;
 }
 
 double PriorCost(const Layers& layers)
@@ -327,9 +328,23 @@ bool CouldBeMisread(std::u16string_view text)
     auto wordy = [&](size_t at) {
         return at < text.size() && (text[at] >= 0x80 || plausibility::IsLetter(model.SymbolOf(text[at])));
     };
-    for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] >= 0x80 && (!WritersMark(text[i]) || (i > 0 && wordy(i - 1)) || wordy(i + 1))) return true;
-    return false;
+    // Nor do characters beyond ASCII that come only as runs of one, as
+    // formats write them (DD/MM/ÅÅÅÅ): misread bytes seldom repeat so.
+    auto repeated = [&](size_t at) {
+        return (at > 0 && text[at - 1] == text[at]) || (at + 1 < text.size() && text[at + 1] == text[at]);
+    };
+    // Ordinal indicators after a number or an n (1º, 2ª, nº) are written so.
+    auto ordinal = [&](size_t at) {
+        const char16_t before = at > 0 ? text[at - 1] : u' ';
+        return (text[at] == 0xAA || text[at] == 0xBA) && ((before >= u'0' && before <= u'9') || before == u'n' || before == u'N');
+    };
+    bool allRepeated = true, could = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] < 0x80) continue;
+        allRepeated &= repeated(i);
+        could |= !ordinal(i) && (!WritersMark(text[i]) || (i > 0 && wordy(i - 1)) || wordy(i + 1));
+    }
+    return could && !allRepeated;
 }
 
 // The signs misread text is made of: Latin-1's and Windows-1252's above
@@ -380,7 +395,50 @@ bool BringsRareLetter(std::u16string_view text, std::u16string_view repaired)
     return false;
 }
 
-const Judgement kJudgement = {{14, 4, 4, 4}, {20, 20, 14, 4}, 4};
+// A repair whose letters beyond Latin all stand alone, each a word of one
+// letter (French quotes « » read in a DOS code page make Cyrillic о and п
+// around Latin words): misread text of another script makes words of it.
+bool StrandsLetters(std::u16string_view repaired)
+{
+    const plausibility::Model& model = plausibility::ShippedModel();
+    auto letter = [&](size_t at) {
+        return at < repaired.size() && plausibility::IsLetter(model.SymbolOf(repaired[at]));
+    };
+    auto latin = [](char16_t c) { return c < 0x250 || (c >= 0x1E00 && c <= 0x1EFF); };
+    bool stranded = false;
+    for (size_t i = 0; i < repaired.size(); ++i) {
+        if (latin(repaired[i]) || !letter(i)) continue;
+        if ((i > 0 && letter(i - 1)) || letter(i + 1)) return false;
+        stranded = true;
+    }
+    return stranded;
+}
+
+// The script of a letter of the scripts beyond Latin, Greek, Cyrillic and
+// East Asia's, by its place in ScriptNames() plus one; 0 for any other.
+int ScriptOf(char16_t c)
+{
+    const auto runs = ScriptRuns();
+    const auto run = std::upper_bound(runs.begin(), runs.end(), c,
+                                      [](char16_t unit, const ScriptRun& r) { return unit < r.first; });
+    if (run == runs.begin() || c > std::prev(run)->last || std::prev(run)->kind != ScriptKind::Letter) return 0;
+    return std::prev(run)->script + 1;
+}
+
+// A repair holding a word of letters of two such scripts (ᡮન): no one
+// writes so, and misread bytes read as UTF-8 fall on any script.
+bool MixesScripts(std::u16string_view repaired)
+{
+    int script = 0;
+    for (const char16_t c : repaired) {
+        const int own = ScriptOf(c);
+        if (own && script && own != script) return true;
+        if (own || !plausibility::IsLetter(plausibility::ShippedModel().SymbolOf(c))) script = own;
+    }
+    return false;
+}
+
+const Judgement kJudgement = {{24, 6, 4, 4}, {15, 10, 14, 10}, 4};
 const Judgement kUnaskedJudgement = {{40, 24, 20, 16}, {40, 40, 28, 16}, 4};
 
 Evidence EvidenceOf(std::u16string_view text)
@@ -449,7 +507,8 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     const double perCharacter = text.empty() ? 0 : ranking.cost / static_cast<double>(text.size());
     const bool unnatural = perCharacter > (ranking.candidates.empty() ? kSurelyUnnatural : kUnnatural);
     if (gain >= minGain && lead >= minLead && ReadsAsWords(ranking.candidates[0].text) && CouldBeMisread(text) &&
-        !LooksStillMisread(ranking.candidates[0].text) && !BringsRareLetter(text, ranking.candidates[0].text))
+        !LooksStillMisread(ranking.candidates[0].text) && !BringsRareLetter(text, ranking.candidates[0].text) && !StrandsLetters(ranking.candidates[0].text) &&
+        !MixesScripts(ranking.candidates[0].text))
         ranking.verdict = Verdict::Repaired;
     else if (gain >= judgement.doubt || unnatural)
         ranking.verdict = Verdict::NotSure;

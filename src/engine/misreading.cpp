@@ -95,6 +95,11 @@ public:
 
     char16_t Char(uint8_t byte) const { return chars_[byte]; }
     bool Defined(uint8_t byte) const { return defined_[byte]; }
+    // Whether it leaves a byte undefined that UTF-8 has inside its sequences.
+    bool LeavesContinuationsUndefined() const
+    {
+        return std::any_of(defined_.begin() + 0x80, defined_.begin() + 0xC0, [](bool d) { return !d; });
+    }
     // The one byte that gives the character; -1 when none does.
     int Byte(char16_t c) const
     {
@@ -301,11 +306,19 @@ std::optional<Undone> UnmisreadLoosely(std::u16string_view text, Misreading misr
     Undone undone;
     std::optional<std::u16string> decoded = utf8::DecodeAsWritten(bytes, &undone.damage, spaces);
     if (!decoded) return std::nullopt;
+    // Bytes are lost on the way where the code page leaves them undefined
+    // (a program that cannot show them drops or replaces them): a code page
+    // that defines every byte sequences hold loses none of theirs.
+    if (undone.damage.lost > 0 && !code.LeavesContinuationsUndefined()) return std::nullopt;
     // Damage is the exception: as many sequences came through whole, or
     // little was lost.
     const auto whole = std::count_if(decoded->begin(), decoded->end(), [](char16_t c) { return c >= 0x80 && c != u'\uFFFD'; });
     if (static_cast<size_t>(whole) < undone.damage.lost && undone.damage.lost > kLittleLost) return std::nullopt;
     if (whole == 0 && undone.damage.lost == 0) return std::nullopt;
+    // A sequence cut short by the text's end may be the text cut there (a
+    // word and a quote, riječ„): alone, it says nothing of lost bytes.
+    const bool cutAtEnd = decoded->back() == u'\uFFFD' && text.back() != u'?' && text.back() != utf8::kReplacedByte;
+    if (whole == 0 && cutAtEnd) return std::nullopt;
     undone.text = std::move(*decoded);
     return undone;
 }

@@ -85,6 +85,13 @@ std::vector<Part> Runs(std::u16string_view text)
         const std::u16string_view w = text.substr(word.at, word.length);
         if (!BeyondAscii(w)) continue;
         const uint32_t readable = ReadableIn(w);
+        // A word no code page gives was never misread: the words beside it
+        // are of the same right text (Mongolian's ө among Russian letters).
+        if (readable == 0) {
+            if (runs.empty()) runs.push_back({word.at, 0}), pages = ~0u;
+            lastBeyond = word.at + word.length;
+            continue;
+        }
         if (!runs.empty() && (pages & readable)) {
             pages &= readable;
         } else {
