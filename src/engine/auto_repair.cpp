@@ -482,7 +482,11 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     DropSameTexts(ranking.candidates);
     const plausibility::Model& model = plausibility::ShippedModel();
     double best = ranking.cost;  // repairs far worse than the text as it stands are none
-    plausibility::WordCosts words;  // the candidates share most of their words
+    // The candidates share most of their words. Kept from one ranking to the
+    // next for its room: a text's candidates make thousands of words, and
+    // costs in every language for each.
+    thread_local plausibility::WordCosts words;
+    words.Clear();
     for (Candidate& candidate : ranking.candidates) {
         // The rough cost's stand-in for the letters gives way to their own.
         const double rest = candidate.cost - model.LettersRoughCost(candidate.text);

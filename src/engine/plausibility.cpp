@@ -301,6 +301,14 @@ double Model::LettersRoughCost(std::u16string_view text) const
     return static_cast<double>(eighths) / 8;
 }
 
+void WordCosts::Clear()
+{
+    at_.clear();
+    words_.clear();
+    letters_.clear();
+    costs_.clear();
+}
+
 double Model::LettersCost(std::u16string_view text, const Language*& language) const
 {
     WordCosts words;
@@ -344,13 +352,11 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
 
     // The text as words (runs of letters; a letter no language writes goes
     // by unseen) and, between them, symbols of no letter.
-    struct Piece {
-        uint32_t word;  // where its costs begin in `words`; for none, UINT32_MAX
-        uint32_t nonLetters;  // after the word, or at the start, each from no letter to none
-    };
-    std::vector<Piece> pieces{{UINT32_MAX, 0}};
+    std::vector<WordCosts::Piece>& pieces = words.pieces_;
+    pieces.assign(1, {UINT32_MAX, 0});
     std::array<uint64_t, 2> writes{}, writesWord{};  // the languages that write one of its letters, of the word's
-    std::vector<Symbol> letters;
+    std::vector<Symbol>& letters = words.wordLetters_;
+    letters.clear();
     uint64_t word = kWordStart;
     bool beyondAscii = false;
     auto endWord = [&] {
@@ -390,7 +396,8 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
     // Only the languages that write one of the text's letters at least: one
     // that writes none takes each of them as foreign, and never costs a
     // word less than one that writes it.
-    std::vector<size_t> chosen;  // indices into languages
+    std::vector<size_t>& chosen = words.chosen_;  // indices into languages
+    chosen.clear();
     for (size_t l = 0; l < all; ++l)
         if (writes[l / 64] >> (l % 64) & 1) chosen.push_back(l);
     if (chosen.empty())
@@ -399,9 +406,10 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
     const size_t english = static_cast<size_t>(std::find(chosen.begin(), chosen.end(), english_) - chosen.begin());
 
     // The cheapest way to the end of each piece in each language.
-    std::vector<uint32_t> cost(count, 0);
+    std::vector<uint32_t>& cost = words.cost_;
+    cost.assign(count, 0);
     const double ceilingEighths = ceiling * 8;
-    for (const Piece& piece : pieces) {
+    for (const WordCosts::Piece& piece : pieces) {
         if (piece.word != UINT32_MAX) {
             // A word may be in another language than the one before.
             const uint32_t best = *std::min_element(cost.begin(), cost.end());

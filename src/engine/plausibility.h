@@ -73,6 +73,10 @@ inline uint64_t WordHash(uint64_t word, Symbol letter) { return (word ^ letter) 
 // What each word costs in each language, kept while one text's repairs are
 // judged: they share most of their words.
 class WordCosts {
+public:
+    // Forgets every word, keeping the room they took.
+    void Clear();
+
 private:
     friend class Model;
     struct Word {
@@ -89,6 +93,15 @@ private:
     // asked for: within it, and out of it (with a mark when the language
     // knows the word).
     std::vector<uint32_t> costs_;
+    // Room for one text at a time, kept from text to text.
+    struct Piece {
+        uint32_t word;        // where its costs begin in costs_; for none, UINT32_MAX
+        uint32_t nonLetters;  // after the word, or at the start, each from no letter to none
+    };
+    std::vector<Piece> pieces_;
+    std::vector<Symbol> wordLetters_;
+    std::vector<size_t> chosen_;
+    std::vector<uint32_t> cost_;
 };
 
 class Model {
