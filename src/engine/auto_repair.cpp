@@ -48,6 +48,9 @@ constexpr double kWithin = 64;
 // seldom loses them; which of a few it was is not known), and so does a
 // plain space taken for a no-break space's byte (it may follow a byte lost).
 constexpr double kLostBits = 6;
+// Bits more a lost character costs whose bytes name a script the letters
+// beside it are not in: a change of script inside a word.
+constexpr double kStrayLostBits = 16;
 // Bits a text misread in places, the rest right, costs a repair beyond
 // one misread throughout (two texts met in it).
 constexpr double kInPlacesBits = 8;
@@ -198,6 +201,39 @@ void DropCaseVariants(std::vector<Candidate>& candidates)
     candidates = std::move(kept);
 }
 
+// The script of a letter of the scripts beyond Latin, Greek, Cyrillic and
+// East Asia's, by its place in ScriptNames() plus one; 0 for any other.
+int ScriptOf(char32_t c)
+{
+    const auto runs = ScriptRuns();
+    const auto run = std::upper_bound(runs.begin(), runs.end(), c,
+                                      [](char32_t unit, const ScriptRun& r) { return unit < r.first; });
+    if (run == runs.begin() || c > std::prev(run)->last || std::prev(run)->kind != ScriptKind::Letter) return 0;
+    return std::prev(run)->script + 1;
+}
+
+// Lost characters whose bytes name a script of its own (Ú's lead byte
+// Arabic's, à¤'s Devanagari's) standing against a Latin letter: a word is
+// seldom written so, and the reading is as unlikely as the word it makes.
+size_t StrayLost(std::u16string_view repaired, const utf8::Damage& damage)
+{
+    const plausibility::Model& model = plausibility::ShippedModel();
+    auto latinLetter = [&](size_t at) {
+        if (at >= repaired.size()) return false;
+        const char16_t c = repaired[at];
+        return (c < 0x250 || (c >= 0x1E00 && c <= 0x1EFF)) && plausibility::IsLetter(model.SymbolOf(c));
+    };
+    size_t stray = 0, at = 0;
+    for (const utf8::Damage::Range& range : damage.lostRanges) {
+        at = repaired.find(u'\uFFFD', at);
+        if (at == std::u16string_view::npos) break;
+        const int script = ScriptOf(range.first);
+        if (script && script == ScriptOf(range.last) && ((at > 0 && latinLetter(at - 1)) || latinLetter(at + 1))) ++stray;
+        ++at;
+    }
+    return stray;
+}
+
 // UTF-8 read in a single-byte code page that does not decode as it stands:
 // what came through of it when bytes were lost on the way (its plain spaces
 // in sequences read either way), or else the words of it misread in places
@@ -215,6 +251,7 @@ std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs)
         candidate.loosely = spaces;
         candidate.lost = undone->damage.lost;
         candidate.spacesTaken = undone->damage.spaces;
+        candidate.strayLost = StrayLost(candidate.text, undone->damage);
         found.push_back(std::move(candidate));
     }
     if (!found.empty()) return found;
@@ -237,6 +274,7 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
     std::map<std::u16string, size_t> byText;
     auto costOf = [&](const Candidate& c) {
         return model.RoughCost(c.text) + PriorCost(c.layers) + kLostBits * static_cast<double>(c.lost + c.spacesTaken) +
+               kStrayLostBits * static_cast<double>(c.strayLost) +
                (c.inPlaces ? kInPlacesBits : 0) - c.evidence;
     };
     // Where another misreading gives the same text, the likelier one stands for it.
@@ -412,17 +450,6 @@ bool StrandsLetters(std::u16string_view repaired)
         stranded = true;
     }
     return stranded;
-}
-
-// The script of a letter of the scripts beyond Latin, Greek, Cyrillic and
-// East Asia's, by its place in ScriptNames() plus one; 0 for any other.
-int ScriptOf(char16_t c)
-{
-    const auto runs = ScriptRuns();
-    const auto run = std::upper_bound(runs.begin(), runs.end(), c,
-                                      [](char16_t unit, const ScriptRun& r) { return unit < r.first; });
-    if (run == runs.begin() || c > std::prev(run)->last || std::prev(run)->kind != ScriptKind::Letter) return 0;
-    return std::prev(run)->script + 1;
 }
 
 // A repair holding a word of letters of two such scripts (ᡮન): no one

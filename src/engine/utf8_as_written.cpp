@@ -48,6 +48,7 @@ std::optional<std::u16string> DecodeAsWritten(std::u16string_view bytes, Damage*
         if (lead == kReplacedByte && damage) {
             text += u'\uFFFD';
             ++damage->lost, ++i;
+            damage->lostRanges.push_back({0x80, 0x10FFFF});
             continue;
         }
         if (const char16_t high = SurrogateAt(bytes, i); high >= 0xD800 && high <= 0xDBFF) {
@@ -63,6 +64,8 @@ std::optional<std::u16string> DecodeAsWritten(std::u16string_view bytes, Damage*
         char32_t cp = lead & (0xFF >> (sequence.length + 1));
         bool inRange = true;  // the second byte in the range the lead allows
         int replaced = 0, dropped = 0;
+        int lostFrom = 0;  // the first byte lost, and what the bytes before it gave
+        char32_t beforeLost = 0;
         size_t next = i + 1;
         for (int k = 1; k < sequence.length; ++k) {
             const char16_t byte = next < bytes.size() ? bytes[next] : 0;
@@ -79,6 +82,7 @@ std::optional<std::u16string> DecodeAsWritten(std::u16string_view bytes, Damage*
                 ++damage->spaces, ++next;
                 continue;
             }
+            if (!lostFrom) lostFrom = k, beforeLost = cp;
             if (byte == kReplacedByte || byte == u'?') {
                 ++replaced, ++next;
                 continue;
@@ -94,6 +98,8 @@ std::optional<std::u16string> DecodeAsWritten(std::u16string_view bytes, Damage*
             if (dropped > 1 || (dropped && replaced)) return std::nullopt;
             text += u'\uFFFD';
             ++damage->lost;
+            const int unknown = 6 * (sequence.length - lostFrom);
+            damage->lostRanges.push_back({beforeLost << unknown, (beforeLost << unknown) | ((char32_t{1} << unknown) - 1)});
             continue;
         }
         if (!inRange) return std::nullopt;

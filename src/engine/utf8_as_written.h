@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace utf8 {
 
@@ -26,6 +27,12 @@ enum class SpaceInSequence { NoBreakSpace, AfterDroppedByte };
 struct Damage {
     size_t lost = 0;    // characters given as U+FFFD
     size_t spaces = 0;  // plain spaces taken for a no-break space's byte
+    // Of each U+FFFD given, in order, the code points it may have been, as
+    // far as the bytes that came through tell (a lead alone: its block).
+    struct Range {
+        char32_t first, last;
+    };
+    std::vector<Range> lostRanges;
 };
 
 // Decodes bytes (as units of their values) strictly, but for surrogate pairs

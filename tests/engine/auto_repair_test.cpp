@@ -88,6 +88,9 @@ const MisreadCase kMisread[] = {
     {"de", u"Fehler in der Verarbeitung der Adressliste: Größe unbekannt", {{1251, 1252}}},
     {"de", u"Fehler in der Verarbeitung der Adressliste: Größe unbekannt", {{850, 1252}}},
     {"fr", u"Impossible de créer le répertoire « x » : accès refusé", {{437, 1252}}},
+    // One letter alone: its capital (Ú) is no lead byte of UTF-8 that lost
+    // its next byte, which would be an Arabic letter inside a French word.
+    {"fr", u"Relancer l'éditeur de liens avec un script de recouvrements", {{850, 1252}}},
     // UTF-8 of every script, whether the model knows its language or not
     // (Myanmar and Tibetan it was never shown).
     {"hi", u"अधिकतम मूल्य से अधिक संकेत", {kUtf8As1252}},
