@@ -4,8 +4,11 @@
 #include "scripts.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <utility>
 
@@ -117,6 +120,45 @@ std::u16string SampleOf(std::u16string_view text)
     }
     return sample;
 }
+
+// Room for the costs of a text's words, kept from one ranking to the next:
+// a text's candidates make thousands of words, with costs in every
+// language for each, and making that room anew was half of a short text's
+// ranking. Each ranking borrows one of its own (rankings run on more than
+// one thread); a thread's own objects are avoided, since the 32-bit
+// runtime destroys them at a thread's end the wrong way.
+class WordRoom {
+public:
+    WordRoom()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& slot : kept_)
+            if (slot) {
+                words_ = std::move(slot);
+                break;
+            }
+        if (!words_) words_ = std::make_unique<plausibility::WordCosts>();
+        words_->Clear();
+    }
+    ~WordRoom()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& slot : kept_)
+            if (!slot) {
+                slot = std::move(words_);
+                break;
+            }
+    }
+    WordRoom(const WordRoom&) = delete;
+    WordRoom& operator=(const WordRoom&) = delete;
+
+    plausibility::WordCosts& Words() { return *words_; }
+
+private:
+    static inline std::mutex mutex_;
+    static inline std::array<std::unique_ptr<plausibility::WordCosts>, 2> kept_;
+    std::unique_ptr<plausibility::WordCosts> words_;
+};
 
 bool ByCost(const Candidate& a, const Candidate& b) { return a.cost < b.cost; }
 
@@ -509,11 +551,8 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     DropSameTexts(ranking.candidates);
     const plausibility::Model& model = plausibility::ShippedModel();
     double best = ranking.cost;  // repairs far worse than the text as it stands are none
-    // The candidates share most of their words. Kept from one ranking to the
-    // next for its room: a text's candidates make thousands of words, and
-    // costs in every language for each.
-    thread_local plausibility::WordCosts words;
-    words.Clear();
+    WordRoom room;  // the candidates share most of their words
+    plausibility::WordCosts& words = room.Words();
     for (Candidate& candidate : ranking.candidates) {
         // The rough cost's stand-in for the letters gives way to their own.
         const double rest = candidate.cost - model.LettersRoughCost(candidate.text);
