@@ -22,43 +22,6 @@ bool IsAscii(std::string_view bytes)
     return true;
 }
 
-bool DecodeLine(std::string_view bytes, std::u16string& units)
-{
-    units.resize(bytes.size());  // never more units than bytes
-    char16_t* out = units.data();
-    for (const char *p = bytes.data(), *end = p + bytes.size(); p < end;) {
-        const int taken = utf8::DecodeSequence(p, end, out);
-        if (taken == 0) return false;
-        p += taken;
-    }
-    units.resize(static_cast<size_t>(out - units.data()));
-    return true;
-}
-
-bool EncodeLine(std::u16string_view units, std::string& bytes)
-{
-    bytes.clear();
-    for (size_t i = 0; i < units.size(); ++i) {
-        char32_t c = units[i];
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c > 0xDBFF || i + 1 == units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF) return false;
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        }
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if (c < 0x800) {
-            bytes += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
-        } else if (c < 0x10000) {
-            bytes += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
-                      static_cast<char>(0x80 | (c & 0x3F))};
-        } else {
-            bytes += {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
-                      static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-        }
-    }
-    return true;
-}
-
 LineFixer::LineFixer(std::optional<int32_t> codePage) : codePage_(codePage)
 {
     if (!codePage_) return;  // no misreading makes anything of ASCII alone (see CouldBeMisread)
@@ -78,7 +41,7 @@ LineFixer::Outcome LineFixer::Fix(std::string_view line)
     if (IsAscii(line)) {
         if (keepsAscii_) return Outcome::Unchanged;
         units_.assign(line.begin(), line.end());
-    } else if (!DecodeLine(line, units_)) {
+    } else if (!DecodeUtf8StrictInto(line, units_)) {
         return Outcome::NotUtf8;
     }
     return codePage_ ? CorrectAsTold() : Repair();
@@ -87,7 +50,7 @@ LineFixer::Outcome LineFixer::Fix(std::string_view line)
 LineFixer::Outcome LineFixer::Repair()
 {
     const AutoRepair repair = RepairAutomatically(units_);
-    if (repair.verdict != Verdict::Repaired || !EncodeLine(repair.text, repaired_)) return Outcome::Unchanged;
+    if (repair.verdict != Verdict::Repaired || !EncodeUtf8Into(repair.text, repaired_)) return Outcome::Unchanged;
     misreading_ = Describe(repair.layers);
     lost_ = repair.lost;
     return Outcome::Repaired;
@@ -100,7 +63,7 @@ LineFixer::Outcome LineFixer::CorrectAsTold()
     // Strict UTF-8 gives nothing for bytes that are not UTF-8: the line is
     // kept rather than lost.
     // (UTF-16 is taken unvalidated: a lone surrogate is no text either.)
-    if (correction.text.empty() || !EncodeLine(correction.text, repaired_)) return Outcome::Unreadable;
+    if (correction.text.empty() || !EncodeUtf8Into(correction.text, repaired_)) return Outcome::Unreadable;
     lost_ = 0;
     return Outcome::Repaired;
 }

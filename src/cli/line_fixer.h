@@ -39,7 +39,3 @@ private:
 
 // Whether the bytes are all ASCII.
 bool IsAscii(std::string_view bytes);
-// The line as UTF-16 into `units`; false when it is not well-formed UTF-8.
-bool DecodeLine(std::string_view bytes, std::u16string& units);
-// UTF-16 as UTF-8 into `bytes`; false for a lone surrogate.
-bool EncodeLine(std::u16string_view units, std::string& bytes);

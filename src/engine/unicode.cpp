@@ -12,28 +12,33 @@ std::u16string DecodeUtf16(std::string_view bytes, ByteOrder order)
     return text;
 }
 
-std::optional<std::u16string> DecodeUtf8Strict(std::string_view bytes)
+bool DecodeUtf8StrictInto(std::string_view bytes, std::u16string& text)
 {
-    std::u16string text(bytes.size(), u'\0');  // never more units than bytes
+    text.resize(bytes.size());  // never more units than bytes
     char16_t* out = text.data();
     for (const char *p = bytes.data(), *end = p + bytes.size(); p < end;) {
         const int taken = utf8::DecodeSequence(p, end, out);
-        if (taken == 0) return std::nullopt;
+        if (taken == 0) return false;
         p += taken;
     }
     text.resize(static_cast<size_t>(out - text.data()));
+    return true;
+}
+
+std::optional<std::u16string> DecodeUtf8Strict(std::string_view bytes)
+{
+    std::u16string text;
+    if (!DecodeUtf8StrictInto(bytes, text)) return std::nullopt;
     return text;
 }
 
-std::optional<std::string> EncodeUtf8(std::u16string_view text)
+bool EncodeUtf8Into(std::u16string_view text, std::string& bytes)
 {
-    std::string bytes;
-    bytes.reserve(text.size() * 3);
+    bytes.clear();
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c > 0xDBFF || i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
-                return std::nullopt;
+            if (c > 0xDBFF || i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         }
         if (c < 0x80) {
@@ -52,5 +57,13 @@ std::optional<std::string> EncodeUtf8(std::u16string_view text)
             bytes += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+    return true;
+}
+
+std::optional<std::string> EncodeUtf8(std::u16string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size() * 3);
+    if (!EncodeUtf8Into(text, bytes)) return std::nullopt;
     return bytes;
 }

@@ -19,6 +19,11 @@ std::optional<std::u16string> DecodeUtf8Strict(std::string_view bytes);
 // UTF-8 of UTF-16 text; nothing for a lone surrogate.
 std::optional<std::string> EncodeUtf8(std::u16string_view text);
 
+// The same into a buffer kept by the caller (one allocation for many
+// texts); false where the forms above give nothing.
+bool DecodeUtf8StrictInto(std::string_view bytes, std::u16string& text);
+bool EncodeUtf8Into(std::u16string_view text, std::string& bytes);
+
 namespace utf8 {
 
 // Decodes the well-formed sequence at `p` (bytes, or units holding bytes)
