@@ -25,18 +25,6 @@ constexpr Misreading kUtf8As1252{1252, 65001};
 // The bytes 1252 leaves undefined, which Windows gives as C1 controls.
 inline bool Undefined1252(char16_t c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
 
-inline std::string Utf8Of(char32_t c)
-{
-    std::u16string unit;
-    if (c >= 0x10000) {
-        unit += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-        unit += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-        unit += static_cast<char16_t>(c);
-    }
-    return *codepage::EncodeStrict(65001, unit);
-}
-
 inline void Append(std::u16string& text, char32_t c)
 {
     if (c >= 0x10000) {
@@ -45,6 +33,13 @@ inline void Append(std::u16string& text, char32_t c)
     } else {
         text += static_cast<char16_t>(c);
     }
+}
+
+inline std::string Utf8Of(char32_t c)
+{
+    std::u16string units;
+    Append(units, c);
+    return *codepage::EncodeStrict(65001, units);
 }
 
 // UTF-8 read as 1252 by a program that could not show 1252's undefined
