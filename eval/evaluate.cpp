@@ -108,7 +108,7 @@ struct Trial {
     double perCharacter;  // the cost of the text judged, a unit
     double bestPerCharacter = 0;  // the best candidate's letters' cost a letter
     bool readsAsWords = true;     // the best candidate's letters make words
-    bool couldBeMisread = true;   // the text judged (CouldBeMisread), and its best repair is one (LooksStillMisread)
+    bool plausible = true;        // the best candidate is a repair at all (PlausibleRepair)
     Verdict verdict = Verdict::LooksRight;  // the automatic repair's
     std::u16string repaired;                // the automatic repair's, when Repaired
     std::u16string input;
@@ -116,7 +116,7 @@ struct Trial {
 
 bool Taken(const Trial& t, const Judgement& j)
 {
-    return t.gain >= j.gain[t.evidence] && t.lead >= j.lead[t.evidence] && t.readsAsWords && t.couldBeMisread;
+    return t.gain >= j.gain[t.evidence] && t.lead >= j.lead[t.evidence] && t.plausible;
 }
 
 // What came of a trial: by the automatic repair itself, or (for the search
@@ -172,8 +172,7 @@ Trial Try(const std::u16string& truth, const std::u16string& input, bool misread
         t.bestIsRight = misread && t.best == truth;
         t.bestPerCharacter = LettersPerLetter(r.candidates[0].text);
         t.readsAsWords = ReadsAsWords(r.candidates[0].text);
-        t.couldBeMisread = CouldBeMisread(r.judged) && !LooksStillMisread(r.candidates[0].text) &&
-                           !BringsRareLetter(r.judged, r.candidates[0].text);
+        t.plausible = PlausibleRepair(r.judged, r.candidates[0].text);
     }
     t.input = input;
     if (!through) {

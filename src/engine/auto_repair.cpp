@@ -243,6 +243,11 @@ void DropCaseVariants(std::vector<Candidate>& candidates)
     candidates = std::move(kept);
 }
 
+bool Letter(char32_t c) { return plausibility::IsLetter(plausibility::ShippedModel().SymbolOf(c)); }
+
+// Latin's letters: ASCII's, Latin-1's, Latin Extended's, Vietnamese's.
+bool LatinLetter(char16_t c) { return (c < 0x250 || (c >= 0x1E00 && c <= 0x1EFF)) && Letter(c); }
+
 // The script of a letter of the scripts beyond Latin, Greek, Cyrillic and
 // East Asia's, by its place in ScriptNames() plus one; 0 for any other.
 int ScriptOf(char32_t c)
@@ -259,12 +264,7 @@ int ScriptOf(char32_t c)
 // seldom written so, and the reading is as unlikely as the word it makes.
 size_t StrayLost(std::u16string_view repaired, const utf8::Damage& damage)
 {
-    const plausibility::Model& model = plausibility::ShippedModel();
-    auto latinLetter = [&](size_t at) {
-        if (at >= repaired.size()) return false;
-        const char16_t c = repaired[at];
-        return (c < 0x250 || (c >= 0x1E00 && c <= 0x1EFF)) && plausibility::IsLetter(model.SymbolOf(c));
-    };
+    auto latinLetter = [&](size_t at) { return at < repaired.size() && LatinLetter(repaired[at]); };
     size_t stray = 0, at = 0;
     for (const utf8::Damage::Range& range : damage.lostRanges) {
         at = repaired.find(u'\uFFFD', at);
@@ -372,22 +372,6 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
     return found;
 }
 
-}  // namespace
-
-// Whether a text's letters make words of some language at all, as nearly
-// every right repair's do (eval/evaluate measures them): a repair into
-// letters strung at random is none, however bad the text it would replace.
-bool ReadsAsWords(std::u16string_view text)
-{
-    const plausibility::Model& model = plausibility::ShippedModel();
-    size_t letters = 0;
-    plausibility::ForEachCodePoint(text, [&](char32_t c) { letters += plausibility::IsLetter(model.SymbolOf(c)); });
-    const plausibility::Language* language = nullptr;
-    const double cost = model.LettersCost(text, language);
-    const double most = std::max(kMostBitsALetter, language ? language->usual / 8.0 : 0);
-    return cost <= most * static_cast<double>(std::max<size_t>(letters, 4));
-}
-
 // Punctuation and signs people write between words: Latin-1's (« » ° ×),
 // the general ones (… “ ” – •), currency, № and ™.
 bool WritersMark(char16_t c)
@@ -404,10 +388,7 @@ bool WritersMark(char16_t c)
 // found the only right texts the repair changed were such.)
 bool CouldBeMisread(std::u16string_view text)
 {
-    const plausibility::Model& model = plausibility::ShippedModel();
-    auto wordy = [&](size_t at) {
-        return at < text.size() && (text[at] >= 0x80 || plausibility::IsLetter(model.SymbolOf(text[at])));
-    };
+    auto wordy = [&](size_t at) { return at < text.size() && (text[at] >= 0x80 || Letter(text[at])); };
     // Nor do characters beyond ASCII that come only as runs of one, as
     // formats write them (DD/MM/ÅÅÅÅ): misread bytes seldom repeat so.
     auto repeated = [&](size_t at) {
@@ -445,10 +426,8 @@ bool MisreadSign(char16_t c)
 
 bool LooksStillMisread(std::u16string_view text)
 {
-    const plausibility::Model& model = plausibility::ShippedModel();
-    auto letter = [&](char16_t c) { return plausibility::IsLetter(model.SymbolOf(c)); };
     for (size_t i = 1; i + 1 < text.size(); ++i) {
-        if (!letter(text[i - 1]) || !letter(text[i + 1])) continue;
+        if (!Letter(text[i - 1]) || !Letter(text[i + 1])) continue;
         // A question mark for a byte a program could not show, amid letters beyond ASCII.
         if (MisreadSign(text[i]) || (text[i] == u'?' && (text[i - 1] >= 0x80 || text[i + 1] >= 0x80))) return true;
     }
@@ -480,14 +459,10 @@ bool BringsRareLetter(std::u16string_view text, std::u16string_view repaired)
 // around Latin words): misread text of another script makes words of it.
 bool StrandsLetters(std::u16string_view repaired)
 {
-    const plausibility::Model& model = plausibility::ShippedModel();
-    auto letter = [&](size_t at) {
-        return at < repaired.size() && plausibility::IsLetter(model.SymbolOf(repaired[at]));
-    };
-    auto latin = [](char16_t c) { return c < 0x250 || (c >= 0x1E00 && c <= 0x1EFF); };
+    auto letter = [&](size_t at) { return at < repaired.size() && Letter(repaired[at]); };
     bool stranded = false;
     for (size_t i = 0; i < repaired.size(); ++i) {
-        if (latin(repaired[i]) || !letter(i)) continue;
+        if (!letter(i) || LatinLetter(repaired[i])) continue;
         if ((i > 0 && letter(i - 1)) || letter(i + 1)) return false;
         stranded = true;
     }
@@ -502,9 +477,31 @@ bool MixesScripts(std::u16string_view repaired)
     for (const char16_t c : repaired) {
         const int own = ScriptOf(c);
         if (own && script && own != script) return true;
-        if (own || !plausibility::IsLetter(plausibility::ShippedModel().SymbolOf(c))) script = own;
+        if (own || !Letter(c)) script = own;
     }
     return false;
+}
+
+}  // namespace
+
+// Whether a text's letters make words of some language at all, as nearly
+// every right repair's do (eval/evaluate measures them): a repair into
+// letters strung at random is none, however bad the text it would replace.
+bool ReadsAsWords(std::u16string_view text)
+{
+    const plausibility::Model& model = plausibility::ShippedModel();
+    size_t letters = 0;
+    plausibility::ForEachCodePoint(text, [&](char32_t c) { letters += Letter(c); });
+    const plausibility::Language* language = nullptr;
+    const double cost = model.LettersCost(text, language);
+    const double most = std::max(kMostBitsALetter, language ? language->usual / 8.0 : 0);
+    return cost <= most * static_cast<double>(std::max<size_t>(letters, 4));
+}
+
+bool PlausibleRepair(std::u16string_view text, std::u16string_view repaired)
+{
+    return ReadsAsWords(repaired) && CouldBeMisread(text) && !LooksStillMisread(repaired) &&
+           !BringsRareLetter(text, repaired) && !StrandsLetters(repaired) && !MixesScripts(repaired);
 }
 
 const Judgement kJudgement = {{24, 6, 4, 4}, {15, 10, 14, 10}, 4};
@@ -576,9 +573,7 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     // letters: a short Chinese sentence may cost more than most).
     const double perCharacter = text.empty() ? 0 : ranking.cost / static_cast<double>(text.size());
     const bool unnatural = perCharacter > (ranking.candidates.empty() ? kSurelyUnnatural : kUnnatural);
-    if (gain >= minGain && lead >= minLead && ReadsAsWords(ranking.candidates[0].text) && CouldBeMisread(text) &&
-        !LooksStillMisread(ranking.candidates[0].text) && !BringsRareLetter(text, ranking.candidates[0].text) && !StrandsLetters(ranking.candidates[0].text) &&
-        !MixesScripts(ranking.candidates[0].text))
+    if (gain >= minGain && lead >= minLead && PlausibleRepair(text, ranking.candidates[0].text))
         ranking.verdict = Verdict::Repaired;
     else if (gain >= judgement.doubt || unnatural)
         ranking.verdict = Verdict::NotSure;

@@ -94,20 +94,13 @@ std::optional<AutoRepair> UndoWhole(std::u16string_view text, const Ranking& ran
 // must: see auto_repair.cpp).
 bool ReadsAsWords(std::u16string_view text);
 
-// Whether a text holds a character beyond ASCII that a misreading could
-// have made: anything but punctuation and signs that stand alone between
-// words (see auto_repair.cpp). A repair is taken only then.
-bool CouldBeMisread(std::u16string_view text);
-
-// Whether a text still shows a sign that misread text is made of (©, €,
-// a C1 control, a box drawing) between two letters: a repair that leaves
-// one is none.
-bool LooksStillMisread(std::u16string_view text);
-
-// Whether a repair holds a letter that hardly any text holds (IPA's,
-// Maltese's Ġ, Latin Extended-B's), which the text did not: CAFÉ® is no
-// misread CAFɮ.
-bool BringsRareLetter(std::u16string_view text, std::u16string_view repaired);
+// Whether the best repair of a text is one in itself, whatever it gains:
+// its letters make words, the text holds a character a misreading could
+// have made, and the repair shows none of the signs of a wrong one (a sign
+// of misread text left between letters, a rare letter the text did not
+// hold, letters beyond Latin standing alone, a word of two scripts; see
+// auto_repair.cpp). A repair is taken only then.
+bool PlausibleRepair(std::u16string_view text, std::u16string_view repaired);
 
 // Undoes misreadings, the last one first; nothing when the text is not them.
 std::optional<std::u16string> UndoLayers(std::u16string_view text, const Layers& layers);
