@@ -109,6 +109,7 @@ struct Trial {
     double bestPerCharacter = 0;  // the best candidate's letters' cost a letter
     bool readsAsWords = true;     // the best candidate's letters make words
     bool plausible = true;        // the best candidate is a repair at all (PlausibleRepair)
+    bool knownWords = false;      // the best candidate makes known words (MakesKnownWords)
     Verdict verdict = Verdict::LooksRight;  // the automatic repair's
     std::u16string repaired;                // the automatic repair's, when Repaired
     std::u16string input;
@@ -116,7 +117,8 @@ struct Trial {
 
 bool Taken(const Trial& t, const Judgement& j)
 {
-    return t.gain >= j.gain[t.evidence] && t.lead >= j.lead[t.evidence] && t.plausible;
+    const bool known = t.knownWords && t.gain >= j.knownGain && t.lead >= j.knownLead;
+    return ((t.gain >= j.gain[t.evidence] && t.lead >= j.lead[t.evidence]) || known) && t.plausible;
 }
 
 // What came of a trial: by the automatic repair itself, or (for the search
@@ -173,6 +175,7 @@ Trial Try(const std::u16string& truth, const std::u16string& input, bool misread
         t.bestPerCharacter = LettersPerLetter(r.candidates[0].text);
         t.readsAsWords = ReadsAsWords(r.candidates[0].text);
         t.plausible = PlausibleRepair(r.judged, r.candidates[0].text);
+        t.knownWords = MakesKnownWords(r.judged, r.candidates[0].text);
     }
     t.input = input;
     if (!through) {
@@ -269,6 +272,10 @@ int main(int argc, char** argv)
             judgement.gain[tier] = std::stod(argv[i + 2]), judgement.lead[tier] = std::stod(argv[i + 3]);
             judged = true;
         }
+        if (std::strcmp(argv[i], "--known") == 0 && i + 2 < argc) {
+            judgement.knownGain = std::stod(argv[i + 1]), judgement.knownLead = std::stod(argv[i + 2]);
+            judged = true;
+        }
     }
     auto show = [&](const std::string& language, const std::string& scenario, const std::u16string& truth,
                     const std::u16string& input) {
@@ -356,8 +363,8 @@ int main(int argc, char** argv)
                     (t.longText ? longs : shorts).Add(Judge(t, j, actual));
                     if (print && std::getenv("SHOW_MISSED") && t.misread && t.bestIsRight && !Taken(t, j) &&
                         t.longText && language == std::getenv("SHOW_MISSED"))
-                        std::printf("MISSED %s tier %d gain %.1f lead %.1f words %d: %s\n", scenario.c_str(),
-                                    int(t.evidence), t.gain, t.lead, int(t.readsAsWords), corpus::ToUtf8(t.truth).c_str());
+                        std::printf("MISSED %s tier %d gain %.1f lead %.1f words %d known %d: %s\n", scenario.c_str(),
+                                    int(t.evidence), t.gain, t.lead, int(t.readsAsWords), int(t.knownWords), corpus::ToUtf8(t.truth).c_str());
                     const Outcome o = Judge(t, j, actual);
                     if (print && showWrong && o.taken && !o.right)
                         std::printf("WRONG %s %s %s: gain %.1f lead %.1f -> %s\n", language.c_str(), scenario.c_str(),

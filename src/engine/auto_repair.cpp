@@ -54,6 +54,10 @@ constexpr double kLostBits = 6;
 // Bits more a lost character costs whose bytes name a script the letters
 // beside it are not in: a change of script inside a word.
 constexpr double kStrayLostBits = 16;
+// Bits more a lost character costs that a plain space followed where its
+// sequence wanted a byte, in a script written without spaces between words:
+// the space was more likely a no-break space's byte.
+constexpr double kCutBySpaceBits = 16;
 // Bits a text misread in places, the rest right, costs a repair beyond
 // one misread throughout (two texts met in it).
 constexpr double kInPlacesBits = 8;
@@ -276,6 +280,57 @@ size_t StrayLost(std::u16string_view repaired, const utf8::Damage& damage)
     return stray;
 }
 
+// A text that lost characters, each given the likeliest of those it may
+// have been: the one that makes its word (with a neighbour beyond it) cost
+// the least.
+std::u16string WithLikeliestLost(std::u16string_view text, const std::vector<std::u16string>& lostMayBe)
+{
+    const plausibility::Model& model = plausibility::ShippedModel();
+    auto wordy = [](char16_t c) { return c == u'\uFFFD' || Letter(c); };
+    std::u16string guessed(text);
+    size_t at = 0;
+    for (const std::u16string& mayBe : lostMayBe) {
+        at = guessed.find(u'\uFFFD', at);
+        if (at == std::u16string::npos) break;
+        size_t from = at, to = at + 1;
+        while (from > 0 && wordy(guessed[from - 1])) --from;
+        while (to < guessed.size() && wordy(guessed[to])) ++to;
+        from -= from > 0, to += to < guessed.size();
+        char16_t likeliest = u'\uFFFD';
+        double least = 1e18;
+        for (const char16_t c : mayBe) {
+            guessed[at] = c;
+            const double cost = model.Cost(std::u16string_view(guessed).substr(from, to - from));
+            if (cost < least) least = cost, likeliest = c;
+        }
+        guessed[at] = likeliest;
+        ++at;
+    }
+    return guessed;
+}
+
+// Scripts written without spaces between words: Chinese and Japanese,
+// Thai, Lao, Tibetan, Myanmar, Khmer.
+bool WrittenWithoutSpaces(char16_t c)
+{
+    return (c >= 0x0E00 && c <= 0x109F) || (c >= 0x1780 && c <= 0x17FF) || (c >= 0x3000 && c <= 0x30FF) ||
+           (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+
+// Lost characters, of a script written without spaces by their likeliest
+// (as `guessed` gives them), whose sequence a plain space cut short.
+size_t CutBySpace(std::u16string_view text, std::u16string_view guessed, const utf8::Damage& damage)
+{
+    size_t cut = 0, at = 0;
+    for (const utf8::Damage::Range& range : damage.lostRanges) {
+        at = text.find(u'\uFFFD', at);
+        if (at == std::u16string_view::npos) break;
+        cut += range.cutBySpace && WrittenWithoutSpaces(guessed[at]);
+        ++at;
+    }
+    return cut;
+}
+
 // UTF-8 read in a single-byte code page that does not decode as it stands:
 // what came through of it when bytes were lost on the way (its plain spaces
 // in sequences read either way), or else the words of it misread in places
@@ -294,6 +349,10 @@ std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs)
         candidate.lost = undone->damage.lost;
         candidate.spacesTaken = undone->damage.spaces;
         candidate.strayLost = StrayLost(candidate.text, undone->damage);
+        if (candidate.lost > 0) {
+            candidate.costedAs = WithLikeliestLost(candidate.text, undone->lostMayBe);
+            candidate.cutBySpace = CutBySpace(candidate.text, candidate.costedAs, undone->damage);
+        }
         found.push_back(std::move(candidate));
     }
     if (!found.empty()) return found;
@@ -315,8 +374,8 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
     std::map<std::string, std::vector<size_t>> fromBytes;  // the candidates each byte string gave
     std::map<std::u16string, size_t> byText;
     auto costOf = [&](const Candidate& c) {
-        return model.RoughCost(c.text) + PriorCost(c.layers) + kLostBits * static_cast<double>(c.lost + c.spacesTaken) +
-               kStrayLostBits * static_cast<double>(c.strayLost) +
+        return model.RoughCost(c.Costed()) + PriorCost(c.layers) + kLostBits * static_cast<double>(c.lost + c.spacesTaken) +
+               kStrayLostBits * static_cast<double>(c.strayLost) + kCutBySpaceBits * static_cast<double>(c.cutBySpace) +
                (c.inPlaces ? kInPlacesBits : 0) - c.evidence;
     };
     // Where another misreading gives the same text, the likelier one stands for it.
@@ -482,7 +541,61 @@ bool MixesScripts(std::u16string_view repaired)
     return false;
 }
 
+// How many of a text's words that hold a letter beyond ASCII there are,
+// and how many of them a language knows.
+struct KnownCount {
+    size_t words = 0, known = 0;
+};
+KnownCount CountKnownWords(std::u16string_view text, const plausibility::Language& language)
+{
+    KnownCount count;
+    for (size_t i = 0; i < text.size();) {
+        if (!Letter(text[i])) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        bool beyondAscii = false;
+        for (; i < text.size() && Letter(text[i]); ++i) beyondAscii |= text[i] >= 0x80;
+        if (!beyondAscii) continue;
+        ++count.words;
+        count.known += plausibility::ShippedModel().Knows(language, text.substr(start, i - start));
+    }
+    return count;
+}
+
+// Whether a repair changes only letters, a few in a word: at most two, and
+// at most one more than it keeps (en Úchec, en échec; Ó, à; ÚtÚ, été).
+bool ChangesFewLetters(std::u16string_view text, std::u16string_view repaired)
+{
+    if (text.size() != repaired.size()) return false;
+    for (size_t i = 0; i < repaired.size();) {
+        if (!Letter(repaired[i])) {
+            if (text[i] != repaired[i]) return false;
+            ++i;
+            continue;
+        }
+        size_t changed = 0, kept = 0;
+        for (; i < repaired.size() && Letter(repaired[i]); ++i) (text[i] != repaired[i] ? changed : kept) += 1;
+        if (changed > 2 || changed > kept + 1) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+// A letter or two misread in a word make a word its language knows (en
+// Úchec, en échec) of one it does not: that says more than the letters'
+// bits alone.
+bool MakesKnownWords(std::u16string_view text, std::u16string_view repaired)
+{
+    if (!ChangesFewLetters(text, repaired)) return false;
+    const plausibility::Language* language = nullptr;
+    plausibility::ShippedModel().LettersCost(repaired, language);
+    if (!language) return false;
+    const KnownCount known = CountKnownWords(repaired, *language);
+    return known.words > 0 && known.known == known.words && CountKnownWords(text, *language).known == 0;
+}
 
 // Whether a text's letters make words of some language at all, as nearly
 // every right repair's do (eval/evaluate measures them): a repair into
@@ -504,8 +617,8 @@ bool PlausibleRepair(std::u16string_view text, std::u16string_view repaired)
            !BringsRareLetter(text, repaired) && !StrandsLetters(repaired) && !MixesScripts(repaired);
 }
 
-const Judgement kJudgement = {{24, 6, 4, 4}, {15, 10, 14, 10}, 4};
-const Judgement kUnaskedJudgement = {{40, 24, 20, 16}, {40, 40, 28, 16}, 4};
+const Judgement kJudgement = {{24, 6, 4, 4}, {15, 10, 14, 10}, 4, 8, 10};
+const Judgement kUnaskedJudgement = {{40, 24, 20, 16}, {40, 40, 28, 16}, 4, 40, 40};
 
 Evidence EvidenceOf(std::u16string_view text)
 {
@@ -552,9 +665,9 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     plausibility::WordCosts& words = room.Words();
     for (Candidate& candidate : ranking.candidates) {
         // The rough cost's stand-in for the letters gives way to their own.
-        const double rest = candidate.cost - model.LettersRoughCost(candidate.text);
+        const double rest = candidate.cost - model.LettersRoughCost(candidate.Costed());
         const plausibility::Language* language = nullptr;
-        candidate.cost = rest + model.LettersCost(candidate.text, language, words, best + kWithin - rest);
+        candidate.cost = rest + model.LettersCost(candidate.Costed(), language, words, best + kWithin - rest);
         best = std::min(best, candidate.cost);
     }
     std::erase_if(ranking.candidates, [&](const Candidate& c) { return c.cost > best + kWithin; });
@@ -562,10 +675,13 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     DropCaseVariants(ranking.candidates);
     std::sort(ranking.candidates.begin(), ranking.candidates.end(), ByCost);
 
-    const double minGain = judgement.gain[evidence];
-    const double minLead = judgement.lead[evidence];
+    double minGain = judgement.gain[evidence];
+    double minLead = judgement.lead[evidence];
     const double gain = ranking.candidates.empty() ? 0 : ranking.cost - ranking.candidates[0].cost;
     const double lead = ranking.candidates.size() < 2 ? minLead : ranking.candidates[1].cost - ranking.candidates[0].cost;
+    if ((gain < minGain || lead < minLead) && gain >= judgement.knownGain && lead >= judgement.knownLead &&
+        MakesKnownWords(text, ranking.candidates[0].text))
+        minGain = std::min(minGain, judgement.knownGain), minLead = std::min(minLead, judgement.knownLead);
     // Text that costs more a character than nearly all text as people write
     // it does not look right, whether or not a repair was found: when some
     // misreading could have made it, or when it costs more than all but a

@@ -30,8 +30,14 @@ struct Candidate {
     std::optional<utf8::SpaceInSequence> loosely;
     size_t lost = 0;         // characters it lost bytes of
     size_t spacesTaken = 0;  // plain spaces in it taken for a no-break space's byte
+    size_t cutBySpace = 0;   // of those lost, in a script written without spaces, ones a plain space cut short
     size_t strayLost = 0;    // of those lost, ones whose bytes name a script the letters beside them are not in
     bool inPlaces = false;   // misread only in places, the rest right (UnmisreadInPlaces)
+    // When it lost characters: the text with each the likeliest of those it
+    // may have been, which it is costed by (a lost character costs as much
+    // as one that came through). Empty otherwise.
+    std::u16string costedAs;
+    std::u16string_view Costed() const { return costedAs.empty() ? std::u16string_view(text) : costedAs; }
 };
 
 // How much a text says about how it was misread: by the characters above
@@ -48,6 +54,9 @@ struct Judgement {
     double gain[kEvidenceTiers];
     double lead[kEvidenceTiers];
     double doubt;
+    // Enough for a repair that makes words its language knows of words the
+    // text's did not (MakesKnownWords), whatever the evidence.
+    double knownGain, knownLead;
 };
 extern const Judgement kJudgement;
 extern const Judgement kUnaskedJudgement;  // stricter: for repairs nobody asked for
@@ -101,6 +110,10 @@ bool ReadsAsWords(std::u16string_view text);
 // hold, letters beyond Latin standing alone, a word of two scripts; see
 // auto_repair.cpp). A repair is taken only then.
 bool PlausibleRepair(std::u16string_view text, std::u16string_view repaired);
+
+// Whether every word of a repair that holds a letter beyond ASCII is one
+// its language knows, and none of the text's was in the text's language.
+bool MakesKnownWords(std::u16string_view text, std::u16string_view repaired);
 
 // Undoes misreadings, the last one first; nothing when the text is not them.
 std::optional<std::u16string> UndoLayers(std::u16string_view text, const Layers& layers);

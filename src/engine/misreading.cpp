@@ -320,6 +320,13 @@ std::optional<Undone> UnmisreadLoosely(std::u16string_view text, Misreading misr
     const bool cutAtEnd = decoded->back() == u'\uFFFD' && text.back() != u'?' && text.back() != utf8::kReplacedByte;
     if (whole == 0 && cutAtEnd) return std::nullopt;
     undone.text = std::move(*decoded);
+    for (const utf8::Damage::Range& range : undone.damage.lostRanges) {
+        std::u16string mayBe;
+        if (range.last - range.first == 0x3F && range.last < 0x10000)
+            for (int byte = 0x80; byte < 0xC0; ++byte)
+                if (!code.Defined(static_cast<uint8_t>(byte))) mayBe += static_cast<char16_t>(range.first | (byte & 0x3F));
+        undone.lostMayBe.push_back(std::move(mayBe));
+    }
     return undone;
 }
 

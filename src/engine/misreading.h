@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct Misreading {
     int32_t readAs;  // the code page the bytes were read in
@@ -37,6 +38,10 @@ std::optional<std::u16string> Unmisread(std::u16string_view text, Misreading mis
 struct Undone {
     std::u16string text;
     utf8::Damage damage;
+    // Of each character lost, where one byte of it was: the characters it
+    // may have been, one for each byte the code page leaves undefined (the
+    // bytes a program drops or replaces); else none.
+    std::vector<std::u16string> lostMayBe;
 };
 std::optional<Undone> UnmisreadLoosely(std::u16string_view text, Misreading misreading,
                                        utf8::SpaceInSequence spaces);

@@ -20,6 +20,10 @@ constexpr uint16_t kVersion = 8;
 // classes are shared), in eighths of a bit: no one writes so, and misread
 // text decoded in the wrong code page does.
 constexpr uint64_t kScriptSwitchEighths = 16 * 8;
+// A capital beyond ASCII after a small letter, inside a word (attachÚe),
+// in eighths of a bit beyond what capitals cost: names run so in ASCII
+// alone (iPhone, McDonald), and text read in a DOS code page does.
+constexpr uint64_t kCapitalInWordEighths = 8 * 8;
 // A character a repair could not recover (its bytes were lost on the way)
 // stands for one of the text's own, of which nothing is known: it costs
 // about what a letter does, and the text goes on around it as if it were
@@ -284,6 +288,7 @@ double Model::ClassesCost(std::u16string_view text) const
         eighths += c < 0x10000 && ranked_[c] ? ranked_[c] : within[symbol];
         const int caseState = c < 0x10000 ? inventory.caseState[c] : 0;
         if (caseState) eighths += capital[previousCase][caseState - 1];
+        if (caseState == 2 && previousCase == 1 && c >= 0x80) eighths += kCapitalInWordEighths;
         previous = symbolClass;
         previousCase = NextCaseRun(previousCase, caseState);
     });
@@ -434,6 +439,21 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
     const size_t best = static_cast<size_t>(std::min_element(cost.begin(), cost.end()) - cost.begin());
     language = &languages[chosen[best]];
     return static_cast<double>(cost[best]) / 8;
+}
+
+bool Model::Knows(const Language& language, std::u16string_view word) const
+{
+    const size_t l = static_cast<size_t>(&language - languages.data());
+    uint64_t hash = kWordStart;
+    bool beyondAscii = false, own = true;
+    ForEachCodePoint(word, [&](char32_t c) {
+        const Symbol symbol = SymbolOf(c);
+        if (c == kLostCharacter || byShape_[symbol]) return;
+        hash = WordHash(hash, symbol);
+        beyondAscii |= !IsAsciiLetter(symbol);
+        own &= StateOf(l, symbol) != foreign_[l];
+    });
+    return beyondAscii && own && knownWords.Contains(l, hash);
 }
 
 std::vector<uint8_t> Model::Compile() const

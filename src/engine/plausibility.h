@@ -151,6 +151,9 @@ public:
     // writes: the letters' part leaves it to the classes' (its place among
     // its script's letters, marks after letters, one script in a word).
     bool ByShape(Symbol symbol) const { return byShape_[symbol]; }
+    // Whether a language is known to write a word with letters beyond ASCII
+    // (KnownWords: now and then a word it does not).
+    bool Knows(const Language& language, std::u16string_view word) const;
 
 
     // The compiled form, and back.

@@ -99,7 +99,9 @@ std::optional<std::u16string> DecodeAsWritten(std::u16string_view bytes, Damage*
             text += u'\uFFFD';
             ++damage->lost;
             const int unknown = 6 * (sequence.length - lostFrom);
-            damage->lostRanges.push_back({beforeLost << unknown, (beforeLost << unknown) | ((char32_t{1} << unknown) - 1)});
+            const char32_t first = beforeLost << unknown;
+            const bool cutBySpace = dropped && next < bytes.size() && bytes[next] == u' ';
+            damage->lostRanges.push_back({first, first | ((char32_t{1} << unknown) - 1), cutBySpace});
             continue;
         }
         if (!inRange) return std::nullopt;

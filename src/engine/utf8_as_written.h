@@ -31,6 +31,7 @@ struct Damage {
     // far as the bytes that came through tell (a lead alone: its block).
     struct Range {
         char32_t first, last;
+        bool cutBySpace = false;  // a plain space stood where its sequence wanted a byte
     };
     std::vector<Range> lostRanges;
 };

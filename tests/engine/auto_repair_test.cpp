@@ -91,6 +91,9 @@ const MisreadCase kMisread[] = {
     // One letter alone: its capital (Ú) is no lead byte of UTF-8 that lost
     // its next byte, which would be an Arabic letter inside a French word.
     {"fr", u"Relancer l'éditeur de liens avec un script de recouvrements", {{850, 1252}}},
+    // One letter, whose misreading makes a word the language does not know
+    // (Ó) of one it knows (à).
+    {"fr", u"Adapter à la page imprimable", {{850, 1252}}},
     // UTF-8 of every script, whether the model knows its language or not
     // (Myanmar and Tibetan it was never shown).
     {"hi", u"अधिकतम मूल्य से अधिक संकेत", {kUtf8As1252}},
@@ -237,6 +240,11 @@ const WildCase kWild[] = {
     {"bytes_dropped_in_cyrillic", u"Ð”Ð°Ð½Ð½Ñ‹Ð¹ Ñ‚Ð¸Ð¿ Ð¸Ð·Ð¾Ð±Ñ€Ð°Ð¶ÐµÐ½Ð¸Ñ Ñ„Ð¾Ñ€Ð¼Ð°Ñ‚Ð° PNM Ð½ÐµÐ´Ð¾Ð¿ÑƒÑÑ‚Ð¸Ð¼",
      u"Данный тип изображени\uFFFD формата PNM недопу\uFFFDтим", 2},
     {"no_break_space_made_plain", u"Ã  demain, et merci Ã  vous", u"à demain, et merci à vous"},
+    // ム's last byte is a no-break space's: a byte dropped before a plain
+    // space would leave a character lost and a space amid Japanese.
+    {"no_break_space_made_plain_in_japanese",
+     u"å…¥åŠ›å¾…ã\u0081¡ã\u0081Œã‚¿ã‚¤ãƒ ã‚¢ã‚¦ãƒˆã\u0081—ã\u0081¾ã\u0081—ã\u0081Ÿ: è‡ªå‹•ãƒ\u00ADã‚°ã‚¢ã‚¦ãƒˆ",
+     u"入力待ちがタイムアウトしました: 自動ログアウト"},
     {"misread_line_among_right_ones", u"Привет, мир!\nÐŸÑ€Ð¸Ð²ÐµÑ‚, Ð¼Ð¸Ñ€!", u"Привет, мир!\nПривет, мир!"},
     {"misread_name_in_a_right_sentence", u"Письмо от Ð˜Ð²Ð°Ð½Ð° получено", u"Письмо от Ивана получено"},
     {"misread_words_among_right_accents", u"Voilà le café, et l'Ã©tÃ© arrive", u"Voilà le café, et l'été arrive"},
@@ -328,6 +336,23 @@ TEST(Misreading, UndoingIsExactOrNothing)
     EXPECT_EQ(Unmisread(u"\u0081", {1251, 1252}), std::nullopt);         // 1252 leaves 0x81 undefined
     EXPECT_EQ(Unmisread(u"\u00EF\u00F0", {28591, 1251}), u"пр");
     EXPECT_EQ(Unmisread(u"", kUtf8As1251), u"");
+}
+
+// č is C4 8D in UTF-8, and Windows-1252 leaves 8D undefined: a program
+// dropped it. What it was is one of the characters whose last byte 1252
+// leaves undefined; a plain space where the byte was wanted is told apart.
+TEST(Misreading, LooseUndoingTellsWhatALostCharacterMayHaveBeen)
+{
+    const auto inWord = UnmisreadLoosely(u"Äas je", kUtf8As1252, utf8::SpaceInSequence::AfterDroppedByte);
+    ASSERT_TRUE(inWord);
+    EXPECT_EQ(inWord->text, u"\uFFFDas je");
+    EXPECT_EQ(inWord->lostMayBe, std::vector<std::u16string>{u"āčďĐĝ"});
+    EXPECT_FALSE(inWord->damage.lostRanges.at(0).cutBySpace);
+
+    const auto beforeSpace = UnmisreadLoosely(u"veÄ je", kUtf8As1252, utf8::SpaceInSequence::AfterDroppedByte);
+    ASSERT_TRUE(beforeSpace);
+    EXPECT_EQ(beforeSpace->text, u"ve\uFFFD je");
+    EXPECT_TRUE(beforeSpace->damage.lostRanges.at(0).cutBySpace);
 }
 
 TEST(Misreading, MisreadingAndUndoingGoRoundTrip)
