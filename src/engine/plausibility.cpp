@@ -33,6 +33,8 @@ constexpr uint64_t kLostCharacterEighths = 6 * 8;
 // terms), more for two other languages.
 constexpr uint32_t kSwitchEighths = 24 * 8;
 constexpr uint32_t kEnglishSwitchEighths = 8 * 8;
+// A ceiling no text reaches: the letters' cost in full.
+constexpr double kNoCeiling = 1e18;
 
 // A little-endian writer and reader of the compiled form.
 struct Writer {
@@ -312,10 +314,10 @@ void WordCosts::Clear()
 double Model::LettersCost(std::u16string_view text, const Language*& language) const
 {
     WordCosts words;
-    return LettersCost(text, language, words, 1e18);
+    return LettersCost(text, language, words, kNoCeiling);
 }
 
-void Model::CostWord(const WordCosts::Word& word, const Symbol* letters, size_t l, uint32_t* costs) const
+bool Model::CostWord(const WordCosts::Word& word, const Symbol* letters, size_t l, uint32_t* costs, uint32_t most) const
 {
     const size_t all = languages.size();
     const uint8_t* table = &nextAll_[nextAt_[l]];
@@ -325,7 +327,7 @@ void Model::CostWord(const WordCosts::Word& word, const Symbol* letters, size_t 
         const size_t foreign = foreign_[l];
         costs[0] = table[foreign] + static_cast<uint32_t>(word.length - 1) * table[foreign * width + foreign];
         costs[1] = table[foreign * width];
-        return;
+        return true;
     }
     uint32_t cost = 0;
     size_t state = 0;
@@ -333,6 +335,7 @@ void Model::CostWord(const WordCosts::Word& word, const Symbol* letters, size_t 
     for (size_t i = 0; i < word.length; ++i) {
         const uint8_t to = states_[letters[i] * all + l];
         cost += table[state * width + to];
+        if (cost > most) return false;
         state = to;
         own &= to != foreign_[l];
     }
@@ -341,12 +344,66 @@ void Model::CostWord(const WordCosts::Word& word, const Symbol* letters, size_t 
     const bool known = word.beyondAscii && own && knownWords.Contains(l, word.hash);
     costs[0] = cost;
     costs[1] = table[state * width] | (known ? kKnownWord : 0);  // out of the word
+    return true;
+}
+
+int32_t Model::LeastCost(WordCosts& words, uint32_t word) const
+{
+    WordCosts::Word& inWords = words.words_[word];
+    if (inWords.least != WordCosts::kNoLeastYet) return inWords.least;
+    const size_t all = languages.size();
+    uint32_t* costs = &words.costs_[size_t{word} * 2 * all];
+    const int64_t mostBonus = inWords.beyondAscii ? knownWordBonus : 0;
+    // From the language that cost the last word least (a text's words are
+    // mostly in one): a language is left as soon as its letters alone cost
+    // more than the least so far, which most do after a letter or two.
+    int64_t least = UINT32_MAX;  // more than any word costs
+    for (size_t n = 0, l = words.likeliest_ % all; n < all; ++n, l = (l + 1) % all) {
+        uint32_t* own = &costs[2 * l];
+        const auto most = static_cast<uint32_t>(std::clamp<int64_t>(least - 1 + mostBonus, 0, UINT32_MAX));
+        if (own[0] == WordCosts::kNotYet && !CostWord(inWords, &words.letters_[inWords.letters], l, own, most)) continue;
+        const int64_t bonus = own[1] & kKnownWord ? knownWordBonus : 0;
+        const int64_t cost = int64_t{own[0]} + (own[1] & ~kKnownWord) - bonus;
+        if (cost < least) least = cost, words.likeliest_ = l;
+    }
+    inWords.least = static_cast<int32_t>(least);
+    return inWords.least;
+}
+
+bool Model::CostsMoreThan(WordCosts& words, const std::vector<size_t>& chosen, double ceiling) const
+{
+    // In every language, a word costs at least its least, the symbols of
+    // no letter at least the cheapest language's; switching language costs
+    // more, never less. A word not worked out yet costs at least nothing
+    // less its bonus as a known word. The words worked out already are
+    // counted first (most are the text's own, shared by its repairs); the
+    // others then one by one, while the bound stays under the ceiling.
+    uint32_t stay = UINT32_MAX;
+    for (const size_t l : chosen) stay = std::min<uint32_t>(stay, nextAll_[nextAt_[l]]);
+    auto unknownLeast = [&](const WordCosts::Word& word) { return word.beyondAscii ? -int64_t{knownWordBonus} : 0; };
+    int64_t bound = 0;
+    for (const WordCosts::Piece& piece : words.pieces_) {
+        const bool word = piece.word != UINT32_MAX;
+        bound += int64_t{piece.nonLetters - (word ? 1 : 0)} * stay;
+        if (!word) continue;
+        const WordCosts::Word& inWords = words.words_[piece.word];
+        bound += inWords.least != WordCosts::kNoLeastYet ? inWords.least : unknownLeast(inWords);
+    }
+    if (static_cast<double>(bound) > ceiling) return true;
+    for (const WordCosts::Piece& piece : words.pieces_) {
+        if (piece.word == UINT32_MAX || words.words_[piece.word].least != WordCosts::kNoLeastYet) continue;
+        bound += LeastCost(words, piece.word) - unknownLeast(words.words_[piece.word]);
+        if (static_cast<double>(bound) > ceiling) return true;
+    }
+    return false;
 }
 
 double Model::LettersCost(std::u16string_view text, const Language*& language, WordCosts& words, double ceiling) const
 {
     language = nullptr;
     if (languages.empty()) return 0;
+    // No text costs less than nothing.
+    if (ceiling < 0) return ceiling + 1;
     const Inventory& inventory = TheInventory();
     const size_t all = languages.size();
 
@@ -364,7 +421,8 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
         auto [at, added] = words.at_.try_emplace(word, static_cast<uint32_t>(words.words_.size()));
         if (added) {
             words.words_.push_back({word, static_cast<uint32_t>(words.letters_.size()),
-                                    static_cast<uint32_t>(letters.size()), beyondAscii, writesWord});
+                                    static_cast<uint32_t>(letters.size()), beyondAscii, writesWord,
+                                    WordCosts::kNoLeastYet});
             words.letters_.insert(words.letters_.end(), letters.begin(), letters.end());
             words.costs_.resize(words.costs_.size() + 2 * all, WordCosts::kNotYet);
         }
@@ -405,10 +463,14 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
     const size_t count = chosen.size();
     const size_t english = static_cast<size_t>(std::find(chosen.begin(), chosen.end(), english_) - chosen.begin());
 
+    // Given up on at once when even each word at its least costs too much
+    // (garbage, nearly always: most candidates of a ranking).
+    const double ceilingEighths = ceiling * 8;
+    if (ceiling < kNoCeiling && CostsMoreThan(words, chosen, ceilingEighths)) return ceiling + 1;
+
     // The cheapest way to the end of each piece in each language.
     std::vector<uint32_t>& cost = words.cost_;
     cost.assign(count, 0);
-    const double ceilingEighths = ceiling * 8;
     for (const WordCosts::Piece& piece : pieces) {
         if (piece.word != UINT32_MAX) {
             // A word may be in another language than the one before.
