@@ -33,6 +33,13 @@ constexpr uint64_t kLostCharacterEighths = 6 * 8;
 // terms), more for two other languages.
 constexpr uint32_t kSwitchEighths = 24 * 8;
 constexpr uint32_t kEnglishSwitchEighths = 8 * 8;
+// Words up to this long have the least a language costs them as foreign
+// worked out beforehand.
+constexpr size_t kForeignLengths = 32;
+// Words a text's bound works out anew at the most: garbage shows in a word
+// or two, and a long text's words are costed faster by following its
+// languages through them.
+constexpr size_t kMostWordsBounded = 4;
 // A ceiling no text reaches: the letters' cost in full.
 constexpr double kNoCeiling = 1e18;
 
@@ -226,6 +233,9 @@ void Model::SetLanguages(std::vector<Language> newLanguages)
     for (Symbol s = 0; s < SymbolCount(); ++s)
         for (size_t l = 0; l < count; ++l)
             if (inventory.letter[s] && states_[s * count + l] != foreign_[l]) writers_[s][l / 64] |= uint64_t{1} << (l % 64);
+    foreignLeast_.assign(kForeignLengths, UINT32_MAX);
+    for (size_t length = 1; length < kForeignLengths; ++length)
+        for (size_t l = 0; l < count; ++l) foreignLeast_[length] = std::min(foreignLeast_[length], ForeignCost(l, length));
     alone_.assign(SymbolCount(), 0);
     for (Symbol s = 0; s < SymbolCount(); ++s) {
         if (!IsLetter(s) || count == 0) continue;
@@ -317,6 +327,13 @@ double Model::LettersCost(std::u16string_view text, const Language*& language) c
     return LettersCost(text, language, words, kNoCeiling);
 }
 
+uint32_t Model::ForeignCost(size_t l, size_t length) const
+{
+    const uint8_t* table = &nextAll_[nextAt_[l]];
+    const size_t width = widths_[l], foreign = foreign_[l];
+    return table[foreign] + static_cast<uint32_t>(length - 1) * table[foreign * width + foreign] + table[foreign * width];
+}
+
 bool Model::CostWord(const WordCosts::Word& word, const Symbol* letters, size_t l, uint32_t* costs, uint32_t most) const
 {
     const size_t all = languages.size();
@@ -354,11 +371,20 @@ int32_t Model::LeastCost(WordCosts& words, uint32_t word) const
     const size_t all = languages.size();
     uint32_t* costs = &words.costs_[size_t{word} * 2 * all];
     const int64_t mostBonus = inWords.beyondAscii ? knownWordBonus : 0;
-    // From the language that cost the last word least (a text's words are
-    // mostly in one): a language is left as soon as its letters alone cost
-    // more than the least so far, which most do after a letter or two.
+    // A language that writes none of its letters costs it as foreign
+    // throughout: at least what the cheapest language costs any word of its
+    // length so. The others from the one that cost the last word least (a
+    // text's words are mostly in one): each is left as soon as its letters
+    // alone cost more than the least so far, which most are after a letter
+    // or two.
     int64_t least = UINT32_MAX;  // more than any word costs
+    if (inWords.length < kForeignLengths) {
+        least = foreignLeast_[inWords.length];
+    } else {
+        for (size_t l = 0; l < all; ++l) least = std::min<int64_t>(least, ForeignCost(l, inWords.length));
+    }
     for (size_t n = 0, l = words.likeliest_ % all; n < all; ++n, l = (l + 1) % all) {
+        if (!(inWords.writers[l / 64] >> (l % 64) & 1)) continue;
         uint32_t* own = &costs[2 * l];
         const auto most = static_cast<uint32_t>(std::clamp<int64_t>(least - 1 + mostBonus, 0, UINT32_MAX));
         if (own[0] == WordCosts::kNotYet && !CostWord(inWords, &words.letters_[inWords.letters], l, own, most)) continue;
@@ -376,7 +402,7 @@ bool Model::CostsMoreThan(WordCosts& words, const std::vector<size_t>& chosen, d
     // no letter at least the cheapest language's; switching language costs
     // more, never less. A word not worked out yet costs at least nothing
     // less its bonus as a known word. The words worked out already are
-    // counted first (most are the text's own, shared by its repairs); the
+    // counted first (most are the text's own, shared by its repairs); a few
     // others then one by one, while the bound stays under the ceiling.
     uint32_t stay = UINT32_MAX;
     for (const size_t l : chosen) stay = std::min<uint32_t>(stay, nextAll_[nextAt_[l]]);
@@ -390,8 +416,10 @@ bool Model::CostsMoreThan(WordCosts& words, const std::vector<size_t>& chosen, d
         bound += inWords.least != WordCosts::kNoLeastYet ? inWords.least : unknownLeast(inWords);
     }
     if (static_cast<double>(bound) > ceiling) return true;
+    size_t tried = 0;
     for (const WordCosts::Piece& piece : words.pieces_) {
         if (piece.word == UINT32_MAX || words.words_[piece.word].least != WordCosts::kNoLeastYet) continue;
+        if (++tried > kMostWordsBounded) break;
         bound += LeastCost(words, piece.word) - unknownLeast(words.words_[piece.word]);
         if (static_cast<double>(bound) > ceiling) return true;
     }

@@ -180,7 +180,12 @@ private:
     // its letters cost more than `most`.
     bool CostWord(const WordCosts::Word& word, const Symbol* letters, size_t language, uint32_t* costs,
                   uint32_t most = UINT32_MAX) const;
-    // What a word of `words` costs at the least, in any language.
+    // What a word of `length` letters none of which a language writes costs in it.
+    uint32_t ForeignCost(size_t language, size_t length) const;
+    std::vector<uint32_t> foreignLeast_;  // of each word length, the least any language costs it so
+    // A bound under what a word of `words` costs in any language: the least
+    // of the languages that write one of its letters, or what the cheapest
+    // language costs any word of its length as foreign, if less.
     int32_t LeastCost(WordCosts& words, uint32_t word) const;
     // Whether every language costs a text's pieces more than `ceiling`
     // eighths, by each word's least cost: a bound the full count can only
