@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,6 +62,8 @@ constexpr double kCutBySpaceBits = 16;
 // Bits a text misread in places, the rest right, costs a repair beyond
 // one misread throughout (two texts met in it).
 constexpr double kInPlacesBits = 8;
+// A ceiling no text's letters reach: their cost in full.
+constexpr double kNoCeiling = std::numeric_limits<double>::infinity();
 
 
 // A place where a text may be cut without cutting a character of any of the
@@ -633,7 +636,11 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     Ranking ranking;
     ranking.judged = SampleOf(whole);
     const std::u16string_view text = ranking.judged;
-    ranking.cost = plausibility::ShippedModel().Cost(text);
+    const plausibility::Model& model = plausibility::ShippedModel();
+    WordRoom room;  // the candidates share most of their words, with the text too
+    plausibility::WordCosts& words = room.Words();
+    const plausibility::Language* language = nullptr;
+    ranking.cost = model.ClassesCost(text) + model.LettersCost(text, language, words, kNoCeiling);
     const Evidence evidence = EvidenceOf(text);
     ranking.candidates = OneLayer(text, {}, 0);
     std::sort(ranking.candidates.begin(), ranking.candidates.end(), ByCost);
@@ -659,14 +666,10 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     std::erase_if(ranking.candidates, [&](const Candidate& c) { return c.text == text; });
     std::sort(ranking.candidates.begin(), ranking.candidates.end(), ByCost);
     DropSameTexts(ranking.candidates);
-    const plausibility::Model& model = plausibility::ShippedModel();
     double best = ranking.cost;  // repairs far worse than the text as it stands are none
-    WordRoom room;  // the candidates share most of their words
-    plausibility::WordCosts& words = room.Words();
     for (Candidate& candidate : ranking.candidates) {
         // The rough cost's stand-in for the letters gives way to their own.
         const double rest = candidate.cost - model.LettersRoughCost(candidate.Costed());
-        const plausibility::Language* language = nullptr;
         candidate.cost = rest + model.LettersCost(candidate.Costed(), language, words, best + kWithin - rest);
         best = std::min(best, candidate.cost);
     }

@@ -37,6 +37,15 @@ constexpr uint64_t kLostCharacterEighths = 6 * 8;
 // terms), more for two other languages.
 constexpr uint32_t kSwitchEighths = 24 * 8;
 constexpr uint32_t kEnglishSwitchEighths = 8 * 8;
+// Words up to this long have the least a language costs them as foreign
+// worked out beforehand.
+constexpr size_t kForeignLengths = 32;
+// Words a text's bound works out anew at the most: garbage shows in a word
+// or two, and a long text's words are costed faster by following its
+// languages through them.
+constexpr size_t kMostWordsBounded = 4;
+// A ceiling no text reaches: the letters' cost in full.
+constexpr double kNoCeiling = 1e18;
 
 // A little-endian writer and reader of the compiled form.
 struct Writer {
@@ -228,6 +237,9 @@ void Model::SetLanguages(std::vector<Language> newLanguages)
     for (Symbol s = 0; s < SymbolCount(); ++s)
         for (size_t l = 0; l < count; ++l)
             if (inventory.letter[s] && states_[s * count + l] != foreign_[l]) writers_[s][l / 64] |= uint64_t{1} << (l % 64);
+    foreignLeast_.assign(kForeignLengths, UINT32_MAX);
+    for (size_t length = 1; length < kForeignLengths; ++length)
+        for (size_t l = 0; l < count; ++l) foreignLeast_[length] = std::min(foreignLeast_[length], ForeignCost(l, length));
     alone_.assign(SymbolCount(), 0);
     for (Symbol s = 0; s < SymbolCount(); ++s) {
         if (!IsLetter(s) || count == 0) continue;
@@ -317,10 +329,17 @@ void WordCosts::Clear()
 double Model::LettersCost(std::u16string_view text, const Language*& language) const
 {
     WordCosts words;
-    return LettersCost(text, language, words, 1e18);
+    return LettersCost(text, language, words, kNoCeiling);
 }
 
-void Model::CostWord(const WordCosts::Word& word, const Symbol* letters, size_t l, uint32_t* costs) const
+uint32_t Model::ForeignCost(size_t l, size_t length) const
+{
+    const uint8_t* table = &nextAll_[nextAt_[l]];
+    const size_t width = widths_[l], foreign = foreign_[l];
+    return table[foreign] + static_cast<uint32_t>(length - 1) * table[foreign * width + foreign] + table[foreign * width];
+}
+
+bool Model::CostWord(const WordCosts::Word& word, const Symbol* letters, size_t l, uint32_t* costs, uint32_t most) const
 {
     const size_t all = languages.size();
     const uint8_t* table = &nextAll_[nextAt_[l]];
@@ -330,7 +349,7 @@ void Model::CostWord(const WordCosts::Word& word, const Symbol* letters, size_t 
         const size_t foreign = foreign_[l];
         costs[0] = table[foreign] + static_cast<uint32_t>(word.length - 1) * table[foreign * width + foreign];
         costs[1] = table[foreign * width];
-        return;
+        return true;
     }
     uint32_t cost = 0;
     size_t state = 0;
@@ -338,6 +357,7 @@ void Model::CostWord(const WordCosts::Word& word, const Symbol* letters, size_t 
     for (size_t i = 0; i < word.length; ++i) {
         const uint8_t to = states_[letters[i] * all + l];
         cost += table[state * width + to];
+        if (cost > most) return false;
         state = to;
         own &= to != foreign_[l];
     }
@@ -346,12 +366,77 @@ void Model::CostWord(const WordCosts::Word& word, const Symbol* letters, size_t 
     const bool known = word.beyondAscii && own && knownWords.Contains(l, word.hash);
     costs[0] = cost;
     costs[1] = table[state * width] | (known ? kKnownWord : 0);  // out of the word
+    return true;
+}
+
+int32_t Model::LeastCost(WordCosts& words, uint32_t word) const
+{
+    WordCosts::Word& inWords = words.words_[word];
+    if (inWords.least != WordCosts::kNoLeastYet) return inWords.least;
+    const size_t all = languages.size();
+    uint32_t* costs = &words.costs_[size_t{word} * 2 * all];
+    const int64_t mostBonus = inWords.beyondAscii ? knownWordBonus : 0;
+    // A language that writes none of its letters costs it as foreign
+    // throughout: at least what the cheapest language costs any word of its
+    // length so. The others from the one that cost the last word least (a
+    // text's words are mostly in one): each is left as soon as its letters
+    // alone cost more than the least so far, which most are after a letter
+    // or two.
+    int64_t least = UINT32_MAX;  // more than any word costs
+    if (inWords.length < kForeignLengths) {
+        least = foreignLeast_[inWords.length];
+    } else {
+        for (size_t l = 0; l < all; ++l) least = std::min<int64_t>(least, ForeignCost(l, inWords.length));
+    }
+    for (size_t n = 0, l = words.likeliest_ % all; n < all; ++n, l = (l + 1) % all) {
+        if (!(inWords.writers[l / 64] >> (l % 64) & 1)) continue;
+        uint32_t* own = &costs[2 * l];
+        const auto most = static_cast<uint32_t>(std::clamp<int64_t>(least - 1 + mostBonus, 0, UINT32_MAX));
+        if (own[0] == WordCosts::kNotYet && !CostWord(inWords, &words.letters_[inWords.letters], l, own, most)) continue;
+        const int64_t bonus = own[1] & kKnownWord ? knownWordBonus : 0;
+        const int64_t cost = int64_t{own[0]} + (own[1] & ~kKnownWord) - bonus;
+        if (cost < least) least = cost, words.likeliest_ = l;
+    }
+    inWords.least = static_cast<int32_t>(least);
+    return inWords.least;
+}
+
+bool Model::CostsMoreThan(WordCosts& words, const std::vector<size_t>& chosen, double ceiling) const
+{
+    // In every language, a word costs at least its least, the symbols of
+    // no letter at least the cheapest language's; switching language costs
+    // more, never less. A word not worked out yet costs at least nothing
+    // less its bonus as a known word. The words worked out already are
+    // counted first (most are the text's own, shared by its repairs); a few
+    // others then one by one, while the bound stays under the ceiling.
+    uint32_t stay = UINT32_MAX;
+    for (const size_t l : chosen) stay = std::min<uint32_t>(stay, nextAll_[nextAt_[l]]);
+    auto unknownLeast = [&](const WordCosts::Word& word) { return word.beyondAscii ? -int64_t{knownWordBonus} : 0; };
+    int64_t bound = 0;
+    for (const WordCosts::Piece& piece : words.pieces_) {
+        const bool word = piece.word != UINT32_MAX;
+        bound += int64_t{piece.nonLetters - (word ? 1 : 0)} * stay;
+        if (!word) continue;
+        const WordCosts::Word& inWords = words.words_[piece.word];
+        bound += inWords.least != WordCosts::kNoLeastYet ? inWords.least : unknownLeast(inWords);
+    }
+    if (static_cast<double>(bound) > ceiling) return true;
+    size_t tried = 0;
+    for (const WordCosts::Piece& piece : words.pieces_) {
+        if (piece.word == UINT32_MAX || words.words_[piece.word].least != WordCosts::kNoLeastYet) continue;
+        if (++tried > kMostWordsBounded) break;
+        bound += LeastCost(words, piece.word) - unknownLeast(words.words_[piece.word]);
+        if (static_cast<double>(bound) > ceiling) return true;
+    }
+    return false;
 }
 
 double Model::LettersCost(std::u16string_view text, const Language*& language, WordCosts& words, double ceiling) const
 {
     language = nullptr;
     if (languages.empty()) return 0;
+    // No text costs less than nothing.
+    if (ceiling < 0) return ceiling + 1;
     const Inventory& inventory = TheInventory();
     const size_t all = languages.size();
 
@@ -369,7 +454,8 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
         auto [at, added] = words.at_.try_emplace(word, static_cast<uint32_t>(words.words_.size()));
         if (added) {
             words.words_.push_back({word, static_cast<uint32_t>(words.letters_.size()),
-                                    static_cast<uint32_t>(letters.size()), beyondAscii, writesWord});
+                                    static_cast<uint32_t>(letters.size()), beyondAscii, writesWord,
+                                    WordCosts::kNoLeastYet});
             words.letters_.insert(words.letters_.end(), letters.begin(), letters.end());
             words.costs_.resize(words.costs_.size() + 2 * all, WordCosts::kNotYet);
         }
@@ -410,10 +496,14 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
     const size_t count = chosen.size();
     const size_t english = static_cast<size_t>(std::find(chosen.begin(), chosen.end(), english_) - chosen.begin());
 
+    // Given up on at once when even each word at its least costs too much
+    // (garbage, nearly always: most candidates of a ranking).
+    const double ceilingEighths = ceiling * 8;
+    if (ceiling < kNoCeiling && CostsMoreThan(words, chosen, ceilingEighths)) return ceiling + 1;
+
     // The cheapest way to the end of each piece in each language.
     std::vector<uint32_t>& cost = words.cost_;
     cost.assign(count, 0);
-    const double ceilingEighths = ceiling * 8;
     for (const WordCosts::Piece& piece : pieces) {
         if (piece.word != UINT32_MAX) {
             // A word may be in another language than the one before.

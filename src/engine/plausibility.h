@@ -84,8 +84,12 @@ private:
         uint32_t letters, length;  // its letters in letters_
         bool beyondAscii;
         std::array<uint64_t, 2> writers;  // the languages that write one of its letters
+        // The least it costs in any language, known words' bonus taken off
+        // (in eighths; kNoLeastYet until worked out).
+        int32_t least;
     };
     static constexpr uint32_t kNotYet = UINT32_MAX;  // a cost not worked out yet
+    static constexpr int32_t kNoLeastYet = INT32_MIN;
     std::unordered_map<uint64_t, uint32_t> at_;  // a word (WordHash) -> its place in words_
     std::vector<Word> words_;
     std::vector<Symbol> letters_;
@@ -102,6 +106,7 @@ private:
     std::vector<Symbol> wordLetters_;
     std::vector<size_t> chosen_;
     std::vector<uint32_t> cost_;
+    size_t likeliest_ = 0;  // the language that cost the last word worked out least
 };
 
 class Model {
@@ -143,7 +148,7 @@ public:
     double LettersCost(std::u16string_view text, const Language*& language) const;
     // The same, with the words' costs kept in (and taken from) `words`, and
     // given up (more than `ceiling` returned) once every language has cost
-    // more than `ceiling` bits.
+    // more than `ceiling` bits, or surely will.
     double LettersCost(std::u16string_view text, const Language*& language, WordCosts& words, double ceiling) const;
     // The state of a symbol in a language.
     size_t StateOf(size_t language, Symbol symbol) const { return states_[symbol * languages.size() + language]; }
@@ -174,8 +179,21 @@ private:
     std::vector<uint8_t> byShape_;  // of each symbol (see ByShape)
     // Of each symbol, the languages that write it (a bit each).
     std::vector<std::array<uint64_t, 2>> writers_;
-    // What a word costs in each language.
-    void CostWord(const WordCosts::Word& word, const Symbol* letters, size_t language, uint32_t* costs) const;
+    // What a word costs in a language; false, with nothing written, once
+    // its letters cost more than `most`.
+    bool CostWord(const WordCosts::Word& word, const Symbol* letters, size_t language, uint32_t* costs,
+                  uint32_t most = UINT32_MAX) const;
+    // What a word of `length` letters none of which a language writes costs in it.
+    uint32_t ForeignCost(size_t language, size_t length) const;
+    std::vector<uint32_t> foreignLeast_;  // of each word length, the least any language costs it so
+    // A bound under what a word of `words` costs in any language: the least
+    // of the languages that write one of its letters, or what the cheapest
+    // language costs any word of its length as foreign, if less.
+    int32_t LeastCost(WordCosts& words, uint32_t word) const;
+    // Whether every language costs a text's pieces more than `ceiling`
+    // eighths, by each word's least cost: a bound the full count can only
+    // exceed.
+    bool CostsMoreThan(WordCosts& words, const std::vector<size_t>& chosen, double ceiling) const;
     size_t english_ = 0;  // English's place in languages (their number when it has none)
 };
 

@@ -1,0 +1,100 @@
+#include "engine/misreading.h"
+#include "engine/plausibility.h"
+#include "engine/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using plausibility::Language;
+using plausibility::Model;
+using plausibility::WordCosts;
+
+std::string Utf8(std::u16string_view text) { return EncodeUtf8(text).value_or("(not UTF-16)"); }
+
+// Right text, what misreadings make of it (the candidates of a ranking are
+// such), and texts of few letters or none.
+std::vector<std::u16string> Texts()
+{
+    const std::u16string right[] = {
+        u"Order shipped to the warehouse in Rotterdam on Monday",
+        u"Le café est fermé le dimanche, mais la pâtisserie reste ouverte.",
+        u"Bitte überprüfen Sie Ihre Angaben und bestätigen Sie die Änderung.",
+        u"Zamówienie zostało wysłane, dziękujemy za zakupy.",
+        u"Привет, как дела? Давно не виделись, расскажи новости.",
+        u"Η παράδοση θα γίνει την επόμενη εβδομάδα.",
+        u"ファイルを開けませんでした",
+        u"خانة",
+        u"־ַהֹ",  // a known word between marks
+        u"2024-118; 4.50 — №5",
+        u"",
+    };
+    const Misreading misreadings[] = {{1252, 65001}, {1251, 65001}, {28591, 65001}, {1252, 1251},
+                                      {1252, 1250},  {866, 1251},   {1256, 1255},   {437, 65001}};
+    std::vector<std::u16string> texts;
+    for (const std::u16string& text : right) {
+        texts.push_back(text);
+        for (const Misreading& m : misreadings)
+            if (std::optional<std::u16string> misread = Misread(text, m)) texts.push_back(*misread);
+        for (const Misreading& m : misreadings)
+            if (std::optional<std::u16string> undone = Unmisread(text, m)) texts.push_back(*undone);
+    }
+    return texts;
+}
+
+bool BeyondAscii(std::u16string_view text)
+{
+    for (const char16_t c : text)
+        if (c >= 0x80) return true;
+    return false;
+}
+
+// A ranking gives a candidate up once its letters cost more than a ceiling
+// (sure, from what its words cost at the least, or found word by word);
+// its cost must then be more than the ceiling, and any cost it gives
+// within the ceiling the letters' cost in full. Words' costs are kept from
+// text to text, as a ranking keeps them from candidate to candidate.
+TEST(Plausibility, LettersCostUnderACeilingIsTheFullCostOrMore)
+{
+    const Model& model = plausibility::ShippedModel();
+    WordCosts kept;
+    for (const std::u16string& text : Texts()) {
+        const Language* language = nullptr;
+        const double full = model.LettersCost(text, language);
+        for (double ceiling = full - 40; ceiling <= full + 40; ceiling += 0.625) {
+            const double capped = model.LettersCost(text, language, kept, ceiling);
+            if (full > ceiling) {
+                EXPECT_GT(capped, ceiling) << Utf8(text) << " under " << ceiling;
+            }
+            if (capped <= ceiling) {
+                EXPECT_EQ(capped, full) << Utf8(text) << " under " << ceiling;
+            }
+            // With no known word's bonus, a text never costs less as it goes
+            // on: it is given up on only when it costs more in full.
+            if (!BeyondAscii(text) && full <= ceiling) {
+                EXPECT_EQ(capped, full) << Utf8(text) << " under " << ceiling;
+            }
+        }
+    }
+}
+
+TEST(Plausibility, KeptWordCostsGiveTheCostsOfFreshOnes)
+{
+    const Model& model = plausibility::ShippedModel();
+    const std::vector<std::u16string> texts = Texts();
+    WordCosts kept;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::u16string& text : texts) {
+            const Language* fresh = nullptr;
+            const Language* fromKept = nullptr;
+            const double expected = model.LettersCost(text, fresh);
+            EXPECT_EQ(model.LettersCost(text, fromKept, kept, 1e18), expected) << Utf8(text);
+            EXPECT_EQ(fromKept, fresh) << Utf8(text);
+        }
+        kept.Clear();
+    }
+}
+
+}  // namespace
