@@ -544,31 +544,10 @@ bool MixesScripts(std::u16string_view repaired)
     return false;
 }
 
-// How many of a text's words that hold a letter beyond ASCII there are,
-// and how many of them a language knows.
-struct KnownCount {
-    size_t words = 0, known = 0;
-};
-KnownCount CountKnownWords(std::u16string_view text, const plausibility::Language& language)
-{
-    KnownCount count;
-    for (size_t i = 0; i < text.size();) {
-        if (!Letter(text[i])) {
-            ++i;
-            continue;
-        }
-        const size_t start = i;
-        bool beyondAscii = false;
-        for (; i < text.size() && Letter(text[i]); ++i) beyondAscii |= text[i] >= 0x80;
-        if (!beyondAscii) continue;
-        ++count.words;
-        count.known += plausibility::ShippedModel().Knows(language, text.substr(start, i - start));
-    }
-    return count;
-}
-
 // Whether a repair changes only letters, a few in a word: at most two, and
-// at most one more than it keeps (en Úchec, en échec; Ó, à; ÚtÚ, été).
+// at most one more than it keeps (en Úchec, en échec; Ó, à; ÚtÚ, été);
+// and a letter it changes into a Latin one was a Latin letter or a sign,
+// not a letter of another script (a Russian и is no Italian è).
 bool ChangesFewLetters(std::u16string_view text, std::u16string_view repaired)
 {
     if (text.size() != repaired.size()) return false;
@@ -579,7 +558,14 @@ bool ChangesFewLetters(std::u16string_view text, std::u16string_view repaired)
             continue;
         }
         size_t changed = 0, kept = 0;
-        for (; i < repaired.size() && Letter(repaired[i]); ++i) (text[i] != repaired[i] ? changed : kept) += 1;
+        for (; i < repaired.size() && Letter(repaired[i]); ++i) {
+            if (text[i] == repaired[i]) {
+                ++kept;
+                continue;
+            }
+            if (Letter(text[i]) && LatinLetter(text[i]) != LatinLetter(repaired[i])) return false;
+            ++changed;
+        }
         if (changed > 2 || changed > kept + 1) return false;
     }
     return true;
@@ -587,17 +573,34 @@ bool ChangesFewLetters(std::u16string_view text, std::u16string_view repaired)
 
 }  // namespace
 
-// A letter or two misread in a word make a word its language knows (en
-// Úchec, en échec) of one it does not: that says more than the letters'
-// bits alone.
+// A letter or two misread in a word make a word a language knows of one
+// it does not (en Úchec, en échec): that says more than the letters' bits
+// alone.
 bool MakesKnownWords(std::u16string_view text, std::u16string_view repaired)
 {
-    if (!ChangesFewLetters(text, repaired)) return false;
-    const plausibility::Language* language = nullptr;
-    plausibility::ShippedModel().LettersCost(repaired, language);
-    if (!language) return false;
-    const KnownCount known = CountKnownWords(repaired, *language);
-    return known.words > 0 && known.known == known.words && CountKnownWords(text, *language).known == 0;
+    // A word or two alone may be any word (Ver…, Verà, Verą).
+    if (text.size() < kShortUnits || !ChangesFewLetters(text, repaired)) return false;
+    const plausibility::Model& model = plausibility::ShippedModel();
+    // Each word changed: some language knows it, and not what stood there.
+    auto madeKnown = [&](size_t start, size_t end) {
+        const std::u16string_view word = repaired.substr(start, end - start), was = text.substr(start, end - start);
+        return std::any_of(model.languages.begin(), model.languages.end(), [&](const plausibility::Language& language) {
+            return model.Knows(language, word) && !model.Knows(language, was);
+        });
+    };
+    size_t changed = 0;
+    for (size_t i = 0; i < repaired.size();) {
+        if (!Letter(repaired[i])) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        for (; i < repaired.size() && Letter(repaired[i]); ++i) {}
+        if (text.substr(start, i - start) == repaired.substr(start, i - start)) continue;
+        if (!madeKnown(start, i)) return false;
+        ++changed;
+    }
+    return changed > 0;
 }
 
 // Whether a text's letters make words of some language at all, as nearly
@@ -620,7 +623,7 @@ bool PlausibleRepair(std::u16string_view text, std::u16string_view repaired)
            !BringsRareLetter(text, repaired) && !StrandsLetters(repaired) && !MixesScripts(repaired);
 }
 
-const Judgement kJudgement = {{24, 6, 4, 4}, {15, 10, 14, 10}, 4, 8, 10};
+const Judgement kJudgement = {{24, 6, 4, 4}, {15, 10, 14, 10}, 4, 6, 10};
 const Judgement kUnaskedJudgement = {{40, 24, 20, 16}, {40, 40, 28, 16}, 4, 40, 40};
 
 Evidence EvidenceOf(std::u16string_view text)

@@ -54,8 +54,8 @@ struct Judgement {
     double gain[kEvidenceTiers];
     double lead[kEvidenceTiers];
     double doubt;
-    // Enough for a repair that makes words its language knows of words the
-    // text's did not (MakesKnownWords), whatever the evidence.
+    // Enough for a repair that makes known words of unknown ones
+    // (MakesKnownWords), whatever the evidence.
     double knownGain, knownLead;
 };
 extern const Judgement kJudgement;
@@ -111,8 +111,9 @@ bool ReadsAsWords(std::u16string_view text);
 // auto_repair.cpp). A repair is taken only then.
 bool PlausibleRepair(std::u16string_view text, std::u16string_view repaired);
 
-// Whether every word of a repair that holds a letter beyond ASCII is one
-// its language knows, and none of the text's was in the text's language.
+// Whether a repair of a text of some words changes a letter or two of a
+// word at the most, and makes of each word it changes one that a language
+// knows and did not know as it stood.
 bool MakesKnownWords(std::u16string_view text, std::u16string_view repaired);
 
 // Undoes misreadings, the last one first; nothing when the text is not them.

@@ -92,8 +92,9 @@ const MisreadCase kMisread[] = {
     // its next byte, which would be an Arabic letter inside a French word.
     {"fr", u"Relancer l'éditeur de liens avec un script de recouvrements", {{850, 1252}}},
     // One letter, whose misreading makes a word the language does not know
-    // (Ó) of one it knows (à).
+    // (Ó, n·mero) of one it knows (à, número).
     {"fr", u"Adapter à la page imprimable", {{850, 1252}}},
+    {"es", u"El número de temporada del programa", {{850, 1252}}},
     // UTF-8 of every script, whether the model knows its language or not
     // (Myanmar and Tibetan it was never shown).
     {"hi", u"अधिकतम मूल्य से अधिक संकेत", {kUtf8As1252}},
