@@ -546,8 +546,8 @@ bool MixesScripts(std::u16string_view repaired)
 
 // Whether a repair changes only letters, a few in a word: at most two, and
 // at most one more than it keeps (en Úchec, en échec; Ó, à; ÚtÚ, été);
-// and a letter it changes into a Latin one was a Latin letter or a sign,
-// not a letter of another script (a Russian и is no Italian è).
+// and a letter of another script made Latin only inside a Latin word
+// (rйpertoire, répertoire; a Russian и among English words is no Italian è).
 bool ChangesFewLetters(std::u16string_view text, std::u16string_view repaired)
 {
     if (text.size() != repaired.size()) return false;
@@ -558,15 +558,17 @@ bool ChangesFewLetters(std::u16string_view text, std::u16string_view repaired)
             continue;
         }
         size_t changed = 0, kept = 0;
+        bool crossed = false, latinKept = false;
         for (; i < repaired.size() && Letter(repaired[i]); ++i) {
             if (text[i] == repaired[i]) {
                 ++kept;
+                latinKept |= LatinLetter(text[i]);
                 continue;
             }
-            if (Letter(text[i]) && LatinLetter(text[i]) != LatinLetter(repaired[i])) return false;
+            crossed |= Letter(text[i]) && LatinLetter(text[i]) != LatinLetter(repaired[i]);
             ++changed;
         }
-        if (changed > 2 || changed > kept + 1) return false;
+        if (changed > 2 || changed > kept + 1 || (crossed && !latinKept)) return false;
     }
     return true;
 }
@@ -582,8 +584,7 @@ bool MakesKnownWords(std::u16string_view text, std::u16string_view repaired)
     if (text.size() < kShortUnits || !ChangesFewLetters(text, repaired)) return false;
     const plausibility::Model& model = plausibility::ShippedModel();
     // Each word changed: some language knows it, and not what stood there.
-    auto madeKnown = [&](size_t start, size_t end) {
-        const std::u16string_view word = repaired.substr(start, end - start), was = text.substr(start, end - start);
+    auto madeKnown = [&](std::u16string_view word, std::u16string_view was) {
         return std::any_of(model.languages.begin(), model.languages.end(), [&](const plausibility::Language& language) {
             return model.Knows(language, word) && !model.Knows(language, was);
         });
@@ -596,8 +597,9 @@ bool MakesKnownWords(std::u16string_view text, std::u16string_view repaired)
         }
         const size_t start = i;
         for (; i < repaired.size() && Letter(repaired[i]); ++i) {}
-        if (text.substr(start, i - start) == repaired.substr(start, i - start)) continue;
-        if (!madeKnown(start, i)) return false;
+        const std::u16string_view word = repaired.substr(start, i - start), was = text.substr(start, i - start);
+        if (word == was) continue;
+        if (!madeKnown(word, was)) return false;
         ++changed;
     }
     return changed > 0;
