@@ -259,11 +259,12 @@ int main(int argc, char** argv)
     std::string program;  // --through <program>
     std::string traps;    // --traps <file>: right texts written down from the known traps, one a line
     const bool showWrong = std::getenv("SHOW_WRONG") != nullptr;  // --show <language> <scenario>: the texts that were not repaired
-    for (int i = 3; i + 1 < argc; ++i) {
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--unasked") == 0) asking = Asking::Unasked;
+        if (i + 1 >= argc) break;  // the rest take a value
         if (std::strcmp(argv[i], "--most") == 0) most = std::stoul(argv[i + 1]);
         if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
         if (std::strcmp(argv[i], "--through") == 0) program = argv[i + 1], through = true;
-        if (std::strcmp(argv[i], "--unasked") == 0) asking = Asking::Unasked;
         if (std::strcmp(argv[i], "--traps") == 0) traps = argv[i + 1];
         if (std::strcmp(argv[i], "--show") == 0 && i + 2 < argc) showLanguage = argv[i + 1], showScenario = argv[i + 2];
         // --judge <tier> <gain> <lead>: tiers by the characters above ASCII: 1, 2-4, 5-9, 10 and more

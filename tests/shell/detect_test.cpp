@@ -8,7 +8,8 @@ namespace {
 const std::u16string kMisread = u"РџСЂРёРІРµС‚, РјРёСЂ! РљР°Рє РґРµР»Р°?";
 const std::u16string kRight = u"Привет, мир! Как дела?";
 // Misread twice; its list of repairs holds more than one.
-const std::u16string kMisreadTwice = u"ÐŸÑ€Ð¸Ð²ÐµÑ‚, Ð¼Ð¸Ñ€!";
+// Windows-1251 read as Latin-1; a worse reading takes it for Hebrew 1255.
+const std::u16string kReadTwoWays = u"Ïðèâåò, ìèð!";
 constexpr WPARAM kAutoHotkey = 2;
 constexpr size_t kUndoItem = 2;   // "Undo last repair" in the icon's menu
 constexpr size_t kWatchItem = 3;  // "Repair copied text"
@@ -233,15 +234,15 @@ TEST_F(DetectTest, UndoAfterSomeoneElseWroteTouchesNothing)
 
 TEST_F(DetectTest, DetectPageListsTheRepairsAndMarksF11s)
 {
-    fixture::PutText(kMisreadTwice);
+    fixture::PutText(kReadTwoWays);
     ShowDetectPage();
     EXPECT_TRUE(IsWindowVisible(form->TabSheet3));
     ASSERT_GE(ListView_GetItemCount(form->ListView1), 2);
-    EXPECT_EQ(Cell(0, 0), L"UTF-8 read as Windows-1252 (F11)");
+    EXPECT_EQ(Cell(0, 0), L"Windows-1251 read as Latin-1 (F11)");
     EXPECT_EQ(Cell(0, 1), L"Привет, мир!");
     EXPECT_EQ(Cell(1, 0).find(L"(F11)"), std::wstring::npos);
-    EXPECT_EQ(WindowText(form->Label2), L"Shift+Ctrl+F11 takes the first: UTF-8 read as Windows-1252.");
-    EXPECT_EQ(fixture::ReadText(), kMisreadTwice) << "looking writes nothing";
+    EXPECT_EQ(WindowText(form->Label2), L"Shift+Ctrl+F11 takes the first: Windows-1251 read as Latin-1.");
+    EXPECT_EQ(fixture::ReadText(), kReadTwoWays) << "looking writes nothing";
 
     fixture::PutText(u"plain text");
     SendMessageW(form->Button2, BM_CLICK, 0, 0);
@@ -255,7 +256,7 @@ TEST_F(DetectTest, DetectPageListsTheRepairsAndMarksF11s)
 
 TEST_F(DetectTest, ApplyWritesTheChosenRepairWithUndo)
 {
-    fixture::PutText(kMisreadTwice);
+    fixture::PutText(kReadTwoWays);
     ShowDetectPage();
     ASSERT_GE(ListView_GetItemCount(form->ListView1), 2);
     const std::wstring second = Cell(1, 0);
@@ -266,7 +267,7 @@ TEST_F(DetectTest, ApplyWritesTheChosenRepairWithUndo)
     EXPECT_EQ(WindowText(form->Label2),
               L"Applied: " + second + L". \"Undo last repair\" in the icon's menu takes it back.");
     form->Undo1Click();
-    EXPECT_EQ(fixture::ReadText(), kMisreadTwice);
+    EXPECT_EQ(fixture::ReadText(), kReadTwoWays);
 
     // The text changed since the list was made: nothing is written.
     ListView_SetItemState(form->ListView1, 0, LVIS_SELECTED, LVIS_SELECTED);
