@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
-#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,8 +61,6 @@ constexpr double kCutBySpaceBits = 16;
 // Bits a text misread in places, the rest right, costs a repair beyond
 // one misread throughout (two texts met in it).
 constexpr double kInPlacesBits = 8;
-// A ceiling no text's letters reach: their cost in full.
-constexpr double kNoCeiling = std::numeric_limits<double>::infinity();
 
 
 // A place where a text may be cut without cutting a character of any of the
@@ -266,20 +263,29 @@ int ScriptOf(char32_t c)
     return std::prev(run)->script + 1;
 }
 
+// Each character a text lost, in order: its range, and its place.
+template <typename Visit>
+void ForEachLost(std::u16string_view text, const utf8::Damage& damage, Visit visit)
+{
+    size_t at = 0;
+    for (const utf8::Damage::Range& range : damage.lostRanges) {
+        at = text.find(u'\uFFFD', at);
+        if (at == std::u16string_view::npos) return;
+        visit(range, at++);
+    }
+}
+
 // Lost characters whose bytes name a script of its own (Ú's lead byte
 // Arabic's, à¤'s Devanagari's) standing against a Latin letter: a word is
 // seldom written so, and the reading is as unlikely as the word it makes.
 size_t StrayLost(std::u16string_view repaired, const utf8::Damage& damage)
 {
     auto latinLetter = [&](size_t at) { return at < repaired.size() && LatinLetter(repaired[at]); };
-    size_t stray = 0, at = 0;
-    for (const utf8::Damage::Range& range : damage.lostRanges) {
-        at = repaired.find(u'\uFFFD', at);
-        if (at == std::u16string_view::npos) break;
+    size_t stray = 0;
+    ForEachLost(repaired, damage, [&](const utf8::Damage::Range& range, size_t at) {
         const int script = ScriptOf(range.first);
-        if (script && script == ScriptOf(range.last) && ((at > 0 && latinLetter(at - 1)) || latinLetter(at + 1))) ++stray;
-        ++at;
-    }
+        stray += script && script == ScriptOf(range.last) && ((at > 0 && latinLetter(at - 1)) || latinLetter(at + 1));
+    });
     return stray;
 }
 
@@ -324,13 +330,10 @@ bool WrittenWithoutSpaces(char16_t c)
 // (as `guessed` gives them), whose sequence a plain space cut short.
 size_t CutBySpace(std::u16string_view text, std::u16string_view guessed, const utf8::Damage& damage)
 {
-    size_t cut = 0, at = 0;
-    for (const utf8::Damage::Range& range : damage.lostRanges) {
-        at = text.find(u'\uFFFD', at);
-        if (at == std::u16string_view::npos) break;
+    size_t cut = 0;
+    ForEachLost(text, damage, [&](const utf8::Damage::Range& range, size_t at) {
         cut += range.cutBySpace && WrittenWithoutSpaces(guessed[at]);
-        ++at;
-    }
+    });
     return cut;
 }
 
@@ -645,7 +648,7 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     WordRoom room;  // the candidates share most of their words, with the text too
     plausibility::WordCosts& words = room.Words();
     const plausibility::Language* language = nullptr;
-    ranking.cost = model.ClassesCost(text) + model.LettersCost(text, language, words, kNoCeiling);
+    ranking.cost = model.ClassesCost(text) + model.LettersCost(text, language, words, plausibility::kNoCeiling);
     const Evidence evidence = EvidenceOf(text);
     ranking.candidates = OneLayer(text, {}, 0);
     std::sort(ranking.candidates.begin(), ranking.candidates.end(), ByCost);
@@ -683,13 +686,13 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     DropCaseVariants(ranking.candidates);
     std::sort(ranking.candidates.begin(), ranking.candidates.end(), ByCost);
 
-    double minGain = judgement.gain[evidence];
-    double minLead = judgement.lead[evidence];
+    const double minGain = judgement.gain[evidence];
+    const double minLead = judgement.lead[evidence];
     const double gain = ranking.candidates.empty() ? 0 : ranking.cost - ranking.candidates[0].cost;
     const double lead = ranking.candidates.size() < 2 ? minLead : ranking.candidates[1].cost - ranking.candidates[0].cost;
-    if ((gain < minGain || lead < minLead) && gain >= judgement.knownGain && lead >= judgement.knownLead &&
-        MakesKnownWords(text, ranking.candidates[0].text))
-        minGain = std::min(minGain, judgement.knownGain), minLead = std::min(minLead, judgement.knownLead);
+    const bool clear = gain >= minGain && lead >= minLead;
+    const bool known = !clear && gain >= judgement.knownGain && lead >= judgement.knownLead &&
+                       MakesKnownWords(text, ranking.candidates[0].text);
     // Text that costs more a character than nearly all text as people write
     // it does not look right, whether or not a repair was found: when some
     // misreading could have made it, or when it costs more than all but a
@@ -697,7 +700,7 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     // letters: a short Chinese sentence may cost more than most).
     const double perCharacter = text.empty() ? 0 : ranking.cost / static_cast<double>(text.size());
     const bool unnatural = perCharacter > (ranking.candidates.empty() ? kSurelyUnnatural : kUnnatural);
-    if (gain >= minGain && lead >= minLead && PlausibleRepair(text, ranking.candidates[0].text))
+    if ((clear || known) && PlausibleRepair(text, ranking.candidates[0].text))
         ranking.verdict = Verdict::Repaired;
     else if (gain >= judgement.doubt || unnatural)
         ranking.verdict = Verdict::NotSure;

@@ -44,8 +44,6 @@ constexpr size_t kForeignLengths = 32;
 // or two, and a long text's words are costed faster by following its
 // languages through them.
 constexpr size_t kMostWordsBounded = 4;
-// A ceiling no text reaches: the letters' cost in full.
-constexpr double kNoCeiling = 1e18;
 
 // A little-endian writer and reader of the compiled form.
 struct Writer {

@@ -109,6 +109,9 @@ private:
     size_t likeliest_ = 0;  // the language that cost the last word worked out least
 };
 
+// A ceiling no text's letters reach (LettersCost): their cost in full.
+inline constexpr double kNoCeiling = 1e18;
+
 class Model {
 public:
     // Costs in eighths of a bit.
