@@ -634,7 +634,11 @@ const Judgement kUnaskedJudgement = {{40, 24, 20, 16}, {40, 40, 28, 16}, 4, 40, 
 Evidence EvidenceOf(std::u16string_view text)
 {
     const auto high = std::count_if(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
-    const int tier = high < 2 ? kOneCharacter : high < 5 ? kFewCharacters : high < 10 ? kSomeCharacters : kManyCharacters;
+    int tier = high < 2 ? kOneCharacter : high < 5 ? kFewCharacters : high < 10 ? kSomeCharacters : kManyCharacters;
+    // A C1 control is never written: one says the text was misread (as
+    // Latin-1, nearly always) as surely as several letters would.
+    if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; }))
+        tier = kManyCharacters;
     // A short text says less about itself: as much as one with fewer.
     return static_cast<Evidence>(text.size() < kShortUnits ? std::max(0, tier - 1) : tier);
 }

@@ -252,6 +252,8 @@ const WildCase kWild[] = {
     {"two_misreadings_in_two_parts", u"РџСЂРёРІРµС‚, РјРёСЂ! РљР°Рє РґРµР»Р°? Ð¢ÐµÑ\u0081Ñ‚", u"Привет, мир! Как дела? Тест"},
     {"surrogates_written_one_by_one", u"Merci \u00ED\u00A0\u00BD\u00ED\u00B8\u20AC", u"Merci \U0001F600"},
     {"c1_controls_for_punctuation", u"\u0093quoted\u0094 text, isn\u0092t it", u"“quoted” text, isn’t it"},
+    // One control alone: it was misread all the same.
+    {"one_c1_control", u"Systemaktualisierung wird installiert \u0085", u"Systemaktualisierung wird installiert …"},
 };
 
 class WildMojibake : public testing::TestWithParam<WildCase> {};
