@@ -576,6 +576,26 @@ bool ChangesFewLetters(std::u16string_view text, std::u16string_view repaired)
     return true;
 }
 
+// A sign standing inside a word, between two letters (Daten³bergabe,
+// Gr÷▀e, DOS code pages' signs for Western letters): misreadings put them
+// there, writers do not. (Not the general punctuation: an ellipsis or a
+// bullet may join two words.)
+bool SignInWord(std::u16string_view text)
+{
+    auto dosSign = [](char16_t c) {
+        switch (c) {
+        case 0xF7: case 0x207F: case 0x2219: case 0x221A: case 0x221E: case 0x2229: case 0x2248: case 0x2261:
+        case 0x2264: case 0x2265: case 0x2320: case 0x2321: case 0x25A0:
+            return true;
+        }
+        return false;
+    };
+    auto sign = [&](char16_t c) { return (c >= 0x80 && c <= 0xBF && MisreadSign(c)) || (c >= 0x2500 && c <= 0x259F) || dosSign(c); };
+    for (size_t i = 1; i + 1 < text.size(); ++i)
+        if (sign(text[i]) && Letter(text[i - 1]) && Letter(text[i + 1])) return true;
+    return false;
+}
+
 }  // namespace
 
 // A letter or two misread in a word make a word a language knows of one
@@ -637,7 +657,7 @@ Evidence EvidenceOf(std::u16string_view text)
     int tier = high < 2 ? kOneCharacter : high < 5 ? kFewCharacters : high < 10 ? kSomeCharacters : kManyCharacters;
     // A C1 control is never written: one says the text was misread (as
     // Latin-1, nearly always) as surely as several letters would.
-    if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; }))
+    if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; }) || SignInWord(text))
         tier = kManyCharacters;
     // A short text says less about itself: as much as one with fewer.
     return static_cast<Evidence>(text.size() < kShortUnits ? std::max(0, tier - 1) : tier);

@@ -95,6 +95,8 @@ const MisreadCase kMisread[] = {
     // (Ó, n·mero) of one it knows (à, número).
     {"fr", u"Adapter à la page imprimable", {{850, 1252}}},
     {"es", u"El número de temporada del programa", {{850, 1252}}},
+    // One letter made a sign inside its word (ü as ³): writers put none there.
+    {"de", u"Datenübergabe unterbrochen (broken pipe)", {{850, 1252}}},
     // UTF-8 of every script, whether the model knows its language or not
     // (Myanmar and Tibetan it was never shown).
     {"hi", u"अधिकतम मूल्य से अधिक संकेत", {kUtf8As1252}},
