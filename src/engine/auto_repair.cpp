@@ -590,7 +590,8 @@ bool SignInWord(std::u16string_view text)
         }
         return false;
     };
-    auto sign = [&](char16_t c) { return (c >= 0x80 && c <= 0xBF && MisreadSign(c)) || (c >= 0x2500 && c <= 0x259F) || dosSign(c); };
+    // Misread text's signs but 1252's punctuation (€ … • ™ and the like).
+    auto sign = [&](char16_t c) { return ((c <= 0xBF || c >= 0x2500) && MisreadSign(c)) || dosSign(c); };
     for (size_t i = 1; i + 1 < text.size(); ++i)
         if (sign(text[i]) && Letter(text[i - 1]) && Letter(text[i + 1])) return true;
     return false;
@@ -655,8 +656,9 @@ Evidence EvidenceOf(std::u16string_view text)
 {
     const auto high = std::count_if(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
     int tier = high < 2 ? kOneCharacter : high < 5 ? kFewCharacters : high < 10 ? kSomeCharacters : kManyCharacters;
-    // A C1 control is never written: one says the text was misread (as
-    // Latin-1, nearly always) as surely as several letters would.
+    // A C1 control is never written, nor a sign inside a word: one says the
+    // text was misread (as Latin-1 or in a DOS console, nearly always) as
+    // surely as several letters would.
     if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; }) || SignInWord(text))
         tier = kManyCharacters;
     // A short text says less about itself: as much as one with fewer.
