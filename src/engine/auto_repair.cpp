@@ -597,6 +597,17 @@ bool SignInWord(std::u16string_view text)
     return false;
 }
 
+// A capital beyond ASCII between two small letters (dÆerreur, rÚpertoire:
+// a DOS console's letters for ’ and é): names run so in ASCII alone.
+bool CapitalInWord(std::u16string_view text)
+{
+    using plausibility::CaseState;
+    for (size_t i = 1; i + 1 < text.size(); ++i)
+        if (text[i] >= 0x80 && CaseState(text[i]) == 2 && CaseState(text[i - 1]) == 1 && CaseState(text[i + 1]) == 1)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 // A letter or two misread in a word make a word a language knows of one
@@ -659,7 +670,8 @@ Evidence EvidenceOf(std::u16string_view text)
     // A C1 control is never written, nor a sign inside a word: one says the
     // text was misread (as Latin-1 or in a DOS console, nearly always) as
     // surely as several letters would.
-    if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; }) || SignInWord(text))
+    if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; }) || SignInWord(text) ||
+        CapitalInWord(text))
         tier = kManyCharacters;
     // A short text says less about itself: as much as one with fewer.
     return static_cast<Evidence>(text.size() < kShortUnits ? std::max(0, tier - 1) : tier);

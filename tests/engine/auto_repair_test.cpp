@@ -97,6 +97,8 @@ const MisreadCase kMisread[] = {
     {"es", u"El número de temporada del programa", {{850, 1252}}},
     // One letter made a sign inside its word (ü as ³): writers put none there.
     {"de", u"Datenübergabe unterbrochen (broken pipe)", {{850, 1252}}},
+    // One sign made a capital inside its word (’ as Æ).
+    {"fr", u"Pas d’accord avec la proposition", {{850, 1252}}},
     // UTF-8 of every script, whether the model knows its language or not
     // (Myanmar and Tibetan it was never shown).
     {"hi", u"अधिकतम मूल्य से अधिक संकेत", {kUtf8As1252}},
