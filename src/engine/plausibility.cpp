@@ -237,7 +237,9 @@ void Model::SetLanguages(std::vector<Language> newLanguages)
             if (inventory.letter[s] && states_[s * count + l] != foreign_[l]) writers_[s][l / 64] |= uint64_t{1} << (l % 64);
     foreignLeast_.assign(kForeignLengths, UINT32_MAX);
     for (size_t length = 1; length < kForeignLengths; ++length)
-        for (size_t l = 0; l < count; ++l) foreignLeast_[length] = std::min(foreignLeast_[length], ForeignCost(l, length));
+        for (size_t l = 0; l < count; ++l)
+            if (!languages[l].next.empty())  // not a language still being learnt
+                foreignLeast_[length] = std::min(foreignLeast_[length], ForeignCost(l, length));
     alone_.assign(SymbolCount(), 0);
     for (Symbol s = 0; s < SymbolCount(); ++s) {
         if (!IsLetter(s) || count == 0) continue;
