@@ -125,12 +125,13 @@ std::u16string SampleOf(std::u16string_view text)
     return sample;
 }
 
-// Room for the costs of a text's words, kept from one ranking to the next:
-// a text's candidates make thousands of words, with costs in every
-// language for each, and making that room anew was half of a short text's
-// ranking. Each ranking borrows one of its own (rankings run on more than
-// one thread); a thread's own objects are avoided, since the 32-bit
-// runtime destroys them at a thread's end the wrong way.
+// The costs of words, kept from one ranking to the next: a text's
+// candidates make dozens of words, with costs in every language for each,
+// and the next text (the next line of a file) holds many of the same. The
+// room and the costs are kept for up to kKeptWords words, then forgotten.
+// Each ranking borrows one of its own (rankings run on more than one
+// thread); a thread's own objects are avoided, since the 32-bit runtime
+// destroys them at a thread's end the wrong way.
 class WordRoom {
 public:
     WordRoom()
@@ -142,7 +143,7 @@ public:
                 break;
             }
         if (!words_) words_ = std::make_unique<plausibility::WordCosts>();
-        words_->Clear();
+        if (words_->Words() > kKeptWords) words_->Clear();
     }
     ~WordRoom()
     {
@@ -159,6 +160,7 @@ public:
     plausibility::WordCosts& Words() { return *words_; }
 
 private:
+    static constexpr size_t kKeptWords = 2048;  // about 1.4 MB of costs
     static inline std::mutex mutex_;
     static inline std::array<std::unique_ptr<plausibility::WordCosts>, 2> kept_;
     std::unique_ptr<plausibility::WordCosts> words_;

@@ -71,11 +71,13 @@ inline constexpr uint64_t kWordStart = 0xCBF29CE484222325;
 inline uint64_t WordHash(uint64_t word, Symbol letter) { return (word ^ letter) * 0x100000001B3; }
 
 // What each word costs in each language, kept while one text's repairs are
-// judged: they share most of their words.
+// judged (they share most of their words), and from text to text: a word
+// costs what it costs, whatever text holds it.
 class WordCosts {
 public:
     // Forgets every word, keeping the room they took.
     void Clear();
+    size_t Words() const { return words_.size(); }
 
 private:
     friend class Model;

@@ -201,6 +201,29 @@ TEST(AutoRepair, LeavesTheTrapsAlone)
         }
 }
 
+// Word costs are kept from one ranking to the next (and forgotten when
+// there are many): a text is ranked the same whatever was ranked before.
+TEST(AutoRepair, RankingDoesNotDependOnTheTextsBefore)
+{
+    std::vector<std::u16string> texts = Traps();
+    for (const MisreadCase& c : kMisread)
+        if (std::optional<std::u16string> misread = MisreadAll(c.sentence, c.layers)) texts.push_back(*misread);
+    auto ranked = [](const std::vector<std::u16string>& in) {
+        std::vector<std::vector<double>> costs;
+        for (const std::u16string& text : in) {
+            const Ranking ranking = RankRepairs(text);
+            costs.push_back({ranking.cost});
+            for (const Candidate& c : ranking.candidates) costs.back().push_back(c.cost);
+        }
+        return costs;
+    };
+    const std::vector<std::vector<double>> forwards = ranked(texts);
+    std::vector<std::u16string> reversed(texts.rbegin(), texts.rend());
+    std::vector<std::vector<double>> backwards = ranked(reversed);
+    std::reverse(backwards.begin(), backwards.end());
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(forwards[i], backwards[i]) << Utf8(texts[i]);
+}
+
 TEST(AutoRepair, EmptyAndAsciiHaveNoCandidates)
 {
     for (const std::u16string_view text : {u"", u"plain text, 100 %"}) {
