@@ -524,12 +524,15 @@ bool BringsRareLetter(std::u16string_view text, std::u16string_view repaired)
 // A repair whose letters beyond Latin all stand alone, each a word of one
 // letter (French quotes « » read in a DOS code page make Cyrillic о and п
 // around Latin words): misread text of another script makes words of it.
+// (Not of a script written without spaces, whose one character between
+// Latin words is a word: Ubuntu の CD.)
 bool StrandsLetters(std::u16string_view repaired)
 {
     auto letter = [&](size_t at) { return at < repaired.size() && Letter(repaired[at]); };
     bool stranded = false;
     for (size_t i = 0; i < repaired.size(); ++i) {
         if (!letter(i) || LatinLetter(repaired[i])) continue;
+        if (WrittenWithoutSpaces(repaired[i])) return false;
         if ((i > 0 && letter(i - 1)) || letter(i + 1)) return false;
         stranded = true;
     }

@@ -84,6 +84,8 @@ const MisreadCase kMisread[] = {
     {"vi", u"--no-proxy không dùng máy chủ ủy nhiệm.", {{1258, 65001}}},
     {"vi", u"--no-proxy không dùng máy chủ ủy nhiệm.", {{1252, 1258}}},
     {"ja", u"'root' のパスワードエントリがありません", {{932, 65001}}},
+    // One kana between Latin words: a word of a script written without spaces.
+    {"ja", u"Debian 12 'Bookworm' の DVD", {{932, 65001}}},
     {"zh_CN", u"--file-alignment 设置文件对齐边界", {{936, 65001}}},
     {"de", u"Fehler in der Verarbeitung der Adressliste: Größe unbekannt", {{1251, 1252}}},
     {"de", u"Fehler in der Verarbeitung der Adressliste: Größe unbekannt", {{850, 1252}}},
