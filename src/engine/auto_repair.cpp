@@ -381,8 +381,9 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
     std::vector<Candidate> found;
     std::map<std::string, std::vector<size_t>> fromBytes;  // the candidates each byte string gave
     std::map<std::u16string, size_t> byText;
-    auto costOf = [&](const Candidate& c) {
-        return model.RoughCost(c.Costed()) + PriorCost(c.layers) + kLostBits * static_cast<double>(c.lost + c.spacesTaken) +
+    auto costOf = [&](Candidate& c) {
+        c.lettersRough = model.LettersRoughCost(c.Costed());
+        return model.ClassesCost(c.Costed()) + c.lettersRough + PriorCost(c.layers) + kLostBits * static_cast<double>(c.lost + c.spacesTaken) +
                kStrayLostBits * static_cast<double>(c.strayLost) + kCutBySpaceBits * static_cast<double>(c.cutBySpace) +
                (c.inPlaces ? kInPlacesBits : 0) - c.evidence;
     };
@@ -654,7 +655,8 @@ bool ReadsAsWords(std::u16string_view text)
     size_t letters = 0;
     plausibility::ForEachCodePoint(text, [&](char32_t c) { letters += Letter(c); });
     const plausibility::Language* language = nullptr;
-    const double cost = model.LettersCost(text, language);
+    WordRoom room;
+    const double cost = model.LettersCost(text, language, room.Words(), plausibility::kNoCeiling);
     const double most = std::max(kMostBitsALetter, language ? language->usual / 8.0 : 0);
     return cost <= most * static_cast<double>(std::max<size_t>(letters, 4));
 }
@@ -720,7 +722,7 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     double best = ranking.cost;  // repairs far worse than the text as it stands are none
     for (Candidate& candidate : ranking.candidates) {
         // The rough cost's stand-in for the letters gives way to their own.
-        const double rest = candidate.cost - model.LettersRoughCost(candidate.Costed());
+        const double rest = candidate.cost - candidate.lettersRough;
         candidate.cost = rest + model.LettersCost(candidate.Costed(), language, words, best + kWithin - rest);
         best = std::min(best, candidate.cost);
     }

@@ -282,6 +282,12 @@ double Model::ClassesCost(std::u16string_view text) const
     constexpr size_t kMostKinds = 4;
     const size_t kinds = std::min(next.size(), kMostKinds);
     uint64_t kindCost[kMostKinds] = {};  // the classes' cost as each kind of writing
+    const uint8_t* nextOf[kMostKinds] = {};
+    for (size_t k = 0; k < kinds; ++k) nextOf[k] = next[k].data();
+    const Symbol* classOf = inventory.classOf.data();
+    const uint8_t* scriptOf = inventory.script.data();
+    const uint8_t* caseOf = inventory.caseState.data();
+    const uint8_t* ranked = ranked_.data();
     Symbol previous = kBoundary;  // the class of the character before
     int previousCase = 0;
     uint8_t previousScript = 0;  // of the letter before, in the same word
@@ -291,14 +297,14 @@ double Model::ClassesCost(std::u16string_view text) const
             return;
         }
         const Symbol symbol = SymbolOf(c);
-        const Symbol symbolClass = inventory.classOf[symbol];
-        const uint8_t script = inventory.script[symbol];
+        const Symbol symbolClass = classOf[symbol];
+        const uint8_t script = scriptOf[symbol];
         if (script && previousScript && script != previousScript) eighths += kScriptSwitchEighths;
-        previousScript = inventory.letter[symbol] ? script : 0;
+        previousScript = script && inventory.letter[symbol] ? script : 0;
         const size_t pair = previous * n + symbolClass;
-        for (size_t k = 0; k < kinds; ++k) kindCost[k] += next[k][pair];
-        eighths += c < 0x10000 && ranked_[c] ? ranked_[c] : within[symbol];
-        const int caseState = c < 0x10000 ? inventory.caseState[c] : 0;
+        for (size_t k = 0; k < kinds; ++k) kindCost[k] += nextOf[k][pair];
+        eighths += c < 0x10000 && ranked[c] ? ranked[c] : within[symbol];
+        const int caseState = c < 0x10000 ? caseOf[c] : 0;
         if (caseState) eighths += capital[previousCase][caseState - 1];
         if (caseState == 2 && previousCase == 1 && c >= 0x80) eighths += kCapitalInWordEighths;
         previous = symbolClass;
@@ -308,8 +314,6 @@ double Model::ClassesCost(std::u16string_view text) const
     if (kinds > 0) eighths += *std::min_element(kindCost, kindCost + kinds);
     return static_cast<double>(eighths) / 8;
 }
-
-double Model::RoughCost(std::u16string_view text) const { return ClassesCost(text) + LettersRoughCost(text); }
 
 double Model::LettersRoughCost(std::u16string_view text) const
 {

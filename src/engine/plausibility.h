@@ -144,11 +144,9 @@ public:
     // The two parts: classes, characters among their symbols and capitals;
     // and the letters, under the languages.
     double ClassesCost(std::u16string_view text) const;
-    // A quick estimate of the cost: the classes' part, and each letter at
-    // what it costs on its own in the language that writes it most. For
+    // A quick stand-in for LettersCost: each letter at what it costs on its
+    // own in the language that writes it most. With the classes' part, for
     // choosing the texts worth judging in full.
-    double RoughCost(std::u16string_view text) const;
-    // The part of RoughCost that stands in for LettersCost.
     double LettersRoughCost(std::u16string_view text) const;
     double LettersCost(std::u16string_view text, const Language*& language) const;
     // The same, with the words' costs kept in (and taken from) `words`, and
