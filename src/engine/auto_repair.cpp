@@ -674,9 +674,9 @@ Evidence EvidenceOf(std::u16string_view text)
 {
     const auto high = std::count_if(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
     int tier = high < 2 ? kOneCharacter : high < 5 ? kFewCharacters : high < 10 ? kSomeCharacters : kManyCharacters;
-    // A C1 control is never written, nor a sign inside a word: one says the
-    // text was misread (as Latin-1 or in a DOS console, nearly always) as
-    // surely as several letters would.
+    // A C1 control is never written, nor a sign or a capital beyond ASCII
+    // inside a word: one says the text was misread (as Latin-1 or in a DOS
+    // console, nearly always) as surely as several letters would.
     if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; }) || SignInWord(text) ||
         CapitalInWord(text))
         tier = kManyCharacters;
