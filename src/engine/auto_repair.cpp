@@ -143,7 +143,7 @@ public:
                 break;
             }
         if (!words_) words_ = std::make_unique<plausibility::WordCosts>();
-        if (words_->Words() > kKeptWords) words_->Clear();
+        if (words_->WordCount() > kKeptWords) words_->Clear();
     }
     ~WordRoom()
     {

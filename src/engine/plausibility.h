@@ -77,7 +77,7 @@ class WordCosts {
 public:
     // Forgets every word, keeping the room they took.
     void Clear();
-    size_t Words() const { return words_.size(); }
+    size_t WordCount() const { return words_.size(); }
 
 private:
     friend class Model;
