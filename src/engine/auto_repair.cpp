@@ -603,6 +603,35 @@ bool SignInWord(std::u16string_view text)
     return false;
 }
 
+// A sign a DOS code page gives for a Western letter, touching a word of
+// ASCII letters at one end (┐Quiere for ¿Quiere, acept≤ and acept¾ for aceptó): box
+// drawings and blocks, and signs of mathematics, which writers set apart
+// from words; or a superscript before a word's first small letter
+// (³bergeben for übergeben), where a unit's comes after one (m³).
+bool SignAtWordEdge(std::u16string_view text)
+{
+    auto apart = [](char16_t c) {
+        switch (c) {
+        case 0xA6: case 0xB6: case 0xBE: case 0xF7: case 0x2017: case 0x2248: case 0x2261: case 0x2264: case 0x2265:
+            return true;
+        }
+        return c >= 0x2500 && c <= 0x25A0;
+    };
+    auto superscript = [](char16_t c) { return c == 0xB9 || c == 0xB2 || c == 0xB3 || c == 0x207F; };
+    // (The letter it touches is ASCII: misread UTF-8 puts signs beside its
+    // own letters, Â¾, whatever its text.)
+    auto ascii = [&](size_t at) { return text[at] < 0x80 && Letter(text[at]); };
+    auto wordy = [&](size_t at) { return Letter(text[at]) || (text[at] >= u'0' && text[at] <= u'9'); };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool letterBefore = i > 0 && ascii(i - 1);
+        const bool letterAfter = i + 1 < text.size() && ascii(i + 1);
+        if (apart(text[i]) && (letterBefore || letterAfter)) return true;
+        if (superscript(text[i]) && (i == 0 || !wordy(i - 1)) && letterAfter && plausibility::CaseState(text[i + 1]) == 1)
+            return true;
+    }
+    return false;
+}
+
 // A capital beyond ASCII between two small letters (dÆerreur, rÚpertoire:
 // a DOS console's letters for ’ and é): names run so in ASCII alone.
 bool CapitalInWord(std::u16string_view text)
@@ -678,7 +707,7 @@ Evidence EvidenceOf(std::u16string_view text)
     // inside a word: one says the text was misread (as Latin-1 or in a DOS
     // console, nearly always) as surely as several letters would.
     if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; }) || SignInWord(text) ||
-        CapitalInWord(text))
+        SignAtWordEdge(text) || CapitalInWord(text))
         tier = kManyCharacters;
     // A short text says less about itself: as much as one with fewer.
     return static_cast<Evidence>(text.size() < kShortUnits ? std::max(0, tier - 1) : tier);

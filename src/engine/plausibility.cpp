@@ -29,6 +29,10 @@ constexpr uint64_t kCapitalInWordEighths = 8 * 8;
 // about what a letter does, and the text goes on around it as if it were
 // not there.
 constexpr char32_t kLostCharacter = 0xFFFD;
+// A text with a middle dot between two letters but l·l (Catalan's), in
+// eighths of a bit: a DOS console's ú (cl·ster, m·ltiples), where words
+// hold none. Once a text: some write it between words in place of a space.
+constexpr uint64_t kMiddleDotInWordEighths = 16 * 8;
 // Marks, beside the cost of leaving a word, that the language knows it.
 constexpr uint32_t kKnownWord = 1u << 16;
 constexpr uint64_t kLostCharacterEighths = 6 * 8;
@@ -291,12 +295,21 @@ double Model::ClassesCost(std::u16string_view text) const
     Symbol previous = kBoundary;  // the class of the character before
     int previousCase = 0;
     uint8_t previousScript = 0;  // of the letter before, in the same word
+    char32_t previousLetter = 0;
+    int dotAfter = 0;  // a middle dot just before, after a letter: 1; after an l: 2
+    bool dotInWord = false;
     ForEachCodePoint(text, [&](char32_t c) {
         if (c == kLostCharacter) {
             eighths += kLostCharacterEighths;
+            dotAfter = 0;
             return;
         }
         const Symbol symbol = SymbolOf(c);
+        const bool isLetter = inventory.letter[symbol];
+        if (dotAfter && isLetter && !(dotAfter == 2 && (c == U'l' || c == U'L')) && !dotInWord)
+            eighths += kMiddleDotInWordEighths, dotInWord = true;
+        dotAfter = c == 0xB7 && previousLetter ? (previousLetter == U'l' || previousLetter == U'L' ? 2 : 1) : 0;
+        previousLetter = isLetter ? c : 0;
         const Symbol symbolClass = classOf[symbol];
         const uint8_t script = scriptOf[symbol];
         if (script && previousScript && script != previousScript) eighths += kScriptSwitchEighths;

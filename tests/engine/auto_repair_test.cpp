@@ -101,6 +101,15 @@ const MisreadCase kMisread[] = {
     {"de", u"Datenübergabe unterbrochen (broken pipe)", {{850, 1252}}},
     // One sign made a capital inside its word (’ as Æ).
     {"fr", u"Pas d’accord avec la proposition", {{850, 1252}}},
+    // One letter made a sign that touches its word at one end (¿ as ┐,
+    // ó as ≤ and ¾, ü as ³): writers set such signs apart.
+    {"es", u"¿Quiere continuar por el comienzo?", {{437, 1252}}},
+    {"es", u"El servidor no aceptó la orden 'PROT x'.", {{437, 1252}}},
+    {"es", u"El servidor no aceptó la orden 'PROT x'.", {{850, 1252}}},
+    {"de", u"Fehler im übergebenen Passwort zum Laden in TPM.", {{850, 1252}}},
+    // One letter made a middle dot inside its word (ú as ·): Catalan's
+    // stands between two l's alone.
+    {"es", u"El clúster de origen contiene transacciones preparadas", {{437, 1252}}},
     // UTF-8 of every script, whether the model knows its language or not
     // (Myanmar and Tibetan it was never shown).
     {"hi", u"अधिकतम मूल्य से अधिक संकेत", {kUtf8As1252}},
