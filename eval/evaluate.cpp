@@ -267,7 +267,8 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--through") == 0) program = argv[i + 1], through = true;
         if (std::strcmp(argv[i], "--traps") == 0) traps = argv[i + 1];
         if (std::strcmp(argv[i], "--show") == 0 && i + 2 < argc) showLanguage = argv[i + 1], showScenario = argv[i + 2];
-        // --judge <tier> <gain> <lead>: tiers by the characters above ASCII: 1, 2-4, 5-9, 10 and more
+        // --judge <tier> <gain> <lead>: tiers by the characters above ASCII: short texts of 1-4, 1, 2-4,
+        // 5-9, 10 and more
         if (std::strcmp(argv[i], "--judge") == 0 && i + 3 < argc) {
             const int tier = std::stoi(argv[i + 1]);
             judgement.gain[tier] = std::stod(argv[i + 2]), judgement.lead[tier] = std::stod(argv[i + 3]);
@@ -451,10 +452,10 @@ int main(int argc, char** argv)
                         j.gain[tier] = gain, j.lead[tier] = lead;
                         if (report(j, false, false) < report(best, false, false)) best = j;
                     }
-        std::printf("best judgement on the tuning side, by characters above ASCII (1, 2-4, 5-9, 10+): gain %.0f %.0f "
-                    "%.0f %.0f, lead %.0f %.0f %.0f %.0f\n\n",
-                    best.gain[0], best.gain[1], best.gain[2], best.gain[3], best.lead[0], best.lead[1], best.lead[2],
-                    best.lead[3]);
+        std::printf("best judgement on the tuning side, by characters above ASCII (short texts of 1-4, 1, 2-4, 5-9, "
+                    "10+): gain %.0f %.0f %.0f %.0f %.0f, lead %.0f %.0f %.0f %.0f %.0f\n\n",
+                    best.gain[0], best.gain[1], best.gain[2], best.gain[3], best.gain[4], best.lead[0], best.lead[1],
+                    best.lead[2], best.lead[3], best.lead[4]);
         report(best, true, false);
         return 0;
     }

@@ -696,8 +696,8 @@ bool PlausibleRepair(std::u16string_view text, std::u16string_view repaired)
            !BringsRareLetter(text, repaired) && !StrandsLetters(repaired) && !MixesScripts(repaired);
 }
 
-const Judgement kJudgement = {{24, 6, 4, 4}, {15, 10, 14, 10}, 4, 6, 10};
-const Judgement kUnaskedJudgement = {{40, 24, 20, 16}, {40, 40, 28, 16}, 4, 40, 40};
+const Judgement kJudgement = {{24, 12, 6, 4, 4}, {15, 15, 10, 14, 10}, 4, 6, 10};
+const Judgement kUnaskedJudgement = {{40, 40, 24, 20, 16}, {40, 40, 40, 28, 16}, 4, 40, 40};
 
 Evidence EvidenceOf(std::u16string_view text)
 {
@@ -709,8 +709,11 @@ Evidence EvidenceOf(std::u16string_view text)
     if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; }) || SignInWord(text) ||
         SignAtWordEdge(text) || CapitalInWord(text))
         tier = kManyCharacters;
-    // A short text says less about itself: as much as one with fewer.
-    return static_cast<Evidence>(text.size() < kShortUnits ? std::max(0, tier - 1) : tier);
+    // A short text says less about itself: as much as one with fewer, and
+    // with fewer than five, as little as a text can. (One character among
+    // twenty or more says more: the words around it tell its language.)
+    if (text.size() < kShortUnits) return static_cast<Evidence>(tier <= kFewCharacters ? kScant : tier - 1);
+    return static_cast<Evidence>(tier);
 }
 
 Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)

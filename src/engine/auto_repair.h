@@ -43,8 +43,8 @@ struct Candidate {
 
 // How much a text says about how it was misread: by the characters above
 // ASCII it holds (a single one, an accent in a sentence, says little), a
-// tier less for a short text.
-enum Evidence { kOneCharacter, kFewCharacters, kSomeCharacters, kManyCharacters, kEvidenceTiers };
+// tier less for a short text, whose few say least (kScant).
+enum Evidence { kScant, kOneCharacter, kFewCharacters, kSomeCharacters, kManyCharacters, kEvidenceTiers };
 Evidence EvidenceOf(std::u16string_view text);
 
 // When a repair is taken, by the evidence: it makes the text at least

@@ -107,6 +107,10 @@ const MisreadCase kMisread[] = {
     {"es", u"El servidor no aceptó la orden 'PROT x'.", {{437, 1252}}},
     {"es", u"El servidor no aceptó la orden 'PROT x'.", {{850, 1252}}},
     {"de", u"Fehler im übergebenen Passwort zum Laden in TPM.", {{850, 1252}}},
+    // One letter among twenty characters and more (š as ð): the words
+    // around it tell its language.
+    {"lt", u"Nepavyko priskirti prašomo adreso", {{1252, 1257}}},
+    {"ro", u"Nu se poate deschide fişierul de configurare", {{1252, 1250}}},
     // One letter made a middle dot inside its word (ú as ·): Catalan's
     // stands between two l's alone.
     {"es", u"El clúster de origen contiene transacciones preparadas", {{437, 1252}}},
