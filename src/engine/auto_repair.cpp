@@ -379,7 +379,8 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
 {
     const plausibility::Model& model = plausibility::ShippedModel();
     std::vector<Candidate> found;
-    std::map<std::string, std::vector<size_t>> fromBytes;  // the candidates each byte string gave
+    // The candidates each byte string gave, with every code page that gave each.
+    std::map<std::string, std::vector<std::pair<size_t, int32_t>>> fromBytes;
     std::map<std::u16string, size_t> byText;
     auto costOf = [&](Candidate& c) {
         c.lettersRough = model.LettersRoughCost(c.Costed());
@@ -411,10 +412,10 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
         if (!bytes) continue;
         const auto [seen, added] = fromBytes.try_emplace(*bytes);
         if (!added) {
-            for (const size_t i : seen->second) {
-                Layers layers = found[i].layers;
-                layers.front().readAs = readAs;
-                if (readAs != layers.front().real) keepLikelier(found[i], std::move(layers));
+            for (const auto& [i, real] : seen->second) {
+                Layers layers = before;
+                layers.insert(layers.begin(), Misreading{readAs, real});
+                if (readAs != real) keepLikelier(found[i], std::move(layers));
             }
             continue;
         }
@@ -426,6 +427,7 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
             layers.insert(layers.begin(), Misreading{readAs, real});
             if (const auto same = byText.find(*repaired); same != byText.end()) {
                 keepLikelier(found[same->second], std::move(layers));
+                seen->second.push_back({same->second, real});
                 continue;
             }
             // Each misreading undone keeps its own evidence.
@@ -433,7 +435,7 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
             Candidate candidate{std::move(layers), std::move(*repaired), 0, evidence};
             candidate.cost = costOf(candidate);
             byText.emplace(candidate.text, found.size());
-            seen->second.push_back(found.size());
+            seen->second.push_back({found.size(), real});
             found.push_back(std::move(candidate));
         }
     }

@@ -111,6 +111,10 @@ const MisreadCase kMisread[] = {
     // around it tell its language.
     {"lt", u"Nepavyko priskirti prašomo adreso", {{1252, 1257}}},
     {"ro", u"Nu se poate deschide fişierul de configurare", {{1252, 1250}}},
+    // Bytes that two code pages give alike (ß is ▀ in 850 and in 866),
+    // repaired into text that two code pages give alike: costed as the
+    // likeliest of the four misreadings, 1252 read in a console.
+    {"de", u"Gruppenfuß entfernen", {{850, 1252}}},
     // One letter made a middle dot inside its word (ú as ·): Catalan's
     // stands between two l's alone.
     {"es", u"El clúster de origen contiene transacciones preparadas", {{437, 1252}}},
