@@ -698,7 +698,7 @@ bool PlausibleRepair(std::u16string_view text, std::u16string_view repaired)
            !BringsRareLetter(text, repaired) && !StrandsLetters(repaired) && !MixesScripts(repaired);
 }
 
-const Judgement kJudgement = {{24, 12, 6, 4, 4}, {15, 15, 10, 14, 10}, 4, 6, 10};
+const Judgement kJudgement = {{24, 12, 6, 4, 4}, {15, 12, 10, 14, 10}, 4, 6, 10};
 const Judgement kUnaskedJudgement = {{40, 40, 24, 20, 16}, {40, 40, 40, 28, 16}, 4, 40, 40};
 
 Evidence EvidenceOf(std::u16string_view text)
