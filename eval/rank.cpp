@@ -1,14 +1,39 @@
 // The ranking of a text, every candidate with its cost: for looking into
 // what the automatic repair makes of a text.
 //   rank <text>...   (UTF-8)
+//   rank -           each line of standard input, every cost to the
+//                    thousandth of a bit: two engines that rank alike print alike
 #include "corpus.h"
 #include "engine/auto_repair.h"
 #include "engine/plausibility.h"
 
 #include <cstdio>
+#include <iostream>
+
+namespace {
+
+void RankEachLine()
+{
+    const char* verdicts[] = {"repaired", "looks right", "not sure"};
+    for (std::string line; std::getline(std::cin, line);) {
+        const std::u16string text = corpus::FromUtf8(line);
+        const Ranking r = RankRepairs(text);
+        std::printf("%s\t%s\t%.3f\n", line.c_str(), verdicts[static_cast<int>(r.verdict)], r.cost);
+        for (const Candidate& c : r.candidates)
+            std::printf("\t%.3f\t%s\t%s\n", c.cost, Describe(c.layers).c_str(), corpus::ToUtf8(c.text).c_str());
+        const AutoRepair repair = RepairAutomatically(text);
+        std::printf("\t= %s %s\n", verdicts[static_cast<int>(repair.verdict)], corpus::ToUtf8(repair.text).c_str());
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "-") {
+        RankEachLine();
+        return 0;
+    }
     for (int i = 1; i < argc; ++i) {
         const std::u16string text = corpus::FromUtf8(argv[i]);
         const Ranking r = RankRepairs(text);

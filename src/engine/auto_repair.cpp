@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -217,8 +219,17 @@ double Utf8Evidence(int32_t real, std::u16string_view repaired)
 // cost) stays.
 void DropSameTexts(std::vector<Candidate>& candidates)
 {
-    std::map<std::u16string, bool> seen;
-    std::erase_if(candidates, [&](const Candidate& c) { return std::exchange(seen[c.text], true); });
+    std::unordered_set<std::u16string_view> seen;
+    seen.reserve(candidates.size());
+    std::vector<bool> again(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i) again[i] = !seen.insert(candidates[i].text).second;
+    size_t kept = 0;
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (!again[i]) {
+            if (kept != i) candidates[kept] = std::move(candidates[i]);
+            ++kept;
+        }
+    candidates.resize(kept);
 }
 
 // A text with its letters' case set aside (the model's symbols fold it).
@@ -372,6 +383,25 @@ std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs)
     return found;
 }
 
+// Candidates found so far, each text once, with the place of each in
+// `found`: looked up by a hash of the text, with no copy of it.
+class TextIndex {
+public:
+    explicit TextIndex(const std::vector<Candidate>& found) : found_(found) {}
+    std::optional<size_t> Find(std::u16string_view text) const
+    {
+        const size_t hash = std::hash<std::u16string_view>()(text);
+        for (const auto& [h, at] : places_)
+            if (h == hash && found_[at].text == text) return at;
+        return std::nullopt;
+    }
+    void Add(size_t at) { places_.push_back({std::hash<std::u16string_view>()(found_[at].text), at}); }
+
+private:
+    const std::vector<Candidate>& found_;
+    std::vector<std::pair<size_t, size_t>> places_;  // hash, place
+};
+
 // The repairs of one misreading into any of reals, costed roughly; each
 // result once, as the likeliest misreading that gives it.
 std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, double evidenceBefore,
@@ -379,65 +409,81 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
 {
     const plausibility::Model& model = plausibility::ShippedModel();
     std::vector<Candidate> found;
-    // The candidates each byte string gave, with every code page that gave each.
-    std::map<std::string, std::vector<std::pair<size_t, int32_t>>> fromBytes;
-    std::map<std::u16string, size_t> byText;
+    found.reserve(64);
+    TextIndex byText(found);
+    // Each byte string met, and the candidates it gave, with every code page that gave each.
+    struct FromBytes {
+        std::string bytes;
+        std::vector<std::pair<size_t, int32_t>> gave;
+    };
+    std::vector<FromBytes> fromBytes;
     auto costOf = [&](Candidate& c) {
         c.lettersRough = model.LettersRoughCost(c.Costed());
         return model.ClassesCost(c.Costed()) + c.lettersRough + PriorCost(c.layers) + kLostBits * static_cast<double>(c.lost + c.spacesTaken) +
                kStrayLostBits * static_cast<double>(c.strayLost) + kCutBySpaceBits * static_cast<double>(c.cutBySpace) +
                (c.inPlaces ? kInPlacesBits : 0) - c.evidence;
     };
+    auto layersWith = [&](Misreading misreading) {
+        Layers layers;
+        layers.reserve(before.size() + 1);
+        layers.push_back(misreading);
+        layers.insert(layers.end(), before.begin(), before.end());
+        return layers;
+    };
     // Where another misreading gives the same text, the likelier one stands for it.
-    auto keepLikelier = [&](Candidate& kept, Layers layers) {
+    auto keepLikelier = [&](Candidate& kept, Misreading misreading) {
+        Layers layers = layersWith(misreading);
         if (PriorCost(layers) >= PriorCost(kept.layers)) return;
         kept.layers = std::move(layers);
         kept.cost = costOf(kept);
     };
     const bool utf8 = std::find(reals.begin(), reals.end(), 65001) != reals.end();
     for (int32_t readAs : ReadAsCodePages()) {
-        const std::optional<std::string> bytes = EncodeExactly(text, readAs);
+        std::optional<std::string> bytes = EncodeExactly(text, readAs);
+        // The bytes as UTF-8, when they are: asked once, for the damage and the candidate.
+        std::optional<std::optional<std::u16string>> asUtf8;
+        auto decoded = [&](int32_t real) {
+            if (real != 65001) return DecodeDefined(*bytes, real);
+            if (!asUtf8) asUtf8 = DecodeDefined(*bytes, 65001);
+            return *asUtf8;
+        };
         // UTF-8 that lost bytes on the way, where it read as this code page
         // in all else (a misreading undone last: text misread twice is seldom damaged too).
-        const bool whole = bytes && DecodeDefined(*bytes, 65001);
-        if (utf8 && before.empty() && !whole) {
+        if (utf8 && before.empty() && !(bytes && decoded(65001))) {
             for (Candidate& candidate : DamagedUtf8(text, readAs)) {
-                if (byText.contains(candidate.text)) continue;
+                if (byText.Find(candidate.text)) continue;
                 candidate.evidence = Utf8Evidence(65001, candidate.text);
                 candidate.cost = costOf(candidate);
-                byText.emplace(candidate.text, found.size());
                 found.push_back(std::move(candidate));
+                byText.Add(found.size() - 1);
             }
         }
         if (!bytes) continue;
-        const auto [seen, added] = fromBytes.try_emplace(*bytes);
-        if (!added) {
-            for (const auto& [i, real] : seen->second) {
-                Layers layers = before;
-                layers.insert(layers.begin(), Misreading{readAs, real});
-                if (readAs != real) keepLikelier(found[i], std::move(layers));
-            }
+        const auto seen = std::find_if(fromBytes.begin(), fromBytes.end(), [&](const FromBytes& f) { return f.bytes == *bytes; });
+        if (seen != fromBytes.end()) {
+            for (const auto& [i, real] : seen->gave)
+                if (readAs != real) keepLikelier(found[i], Misreading{readAs, real});
             continue;
         }
+        std::vector<std::pair<size_t, int32_t>> gave;
         for (int32_t real : reals) {
             if (real == readAs) continue;
-            std::optional<std::u16string> repaired = DecodeDefined(*bytes, real);
+            std::optional<std::u16string> repaired = decoded(real);
             if (!repaired || *repaired == text) continue;
-            Layers layers = before;
-            layers.insert(layers.begin(), Misreading{readAs, real});
-            if (const auto same = byText.find(*repaired); same != byText.end()) {
-                keepLikelier(found[same->second], std::move(layers));
-                seen->second.push_back({same->second, real});
+            if (const std::optional<size_t> same = byText.Find(*repaired)) {
+                keepLikelier(found[*same], Misreading{readAs, real});
+                gave.push_back({*same, real});
                 continue;
             }
             // Each misreading undone keeps its own evidence.
             const double evidence = evidenceBefore + Utf8Evidence(real, *repaired);
-            Candidate candidate{std::move(layers), std::move(*repaired), 0, evidence};
+            Candidate candidate{layersWith(Misreading{readAs, real}), std::move(*repaired), 0, evidence};
             candidate.cost = costOf(candidate);
-            byText.emplace(candidate.text, found.size());
-            seen->second.push_back({found.size(), real});
+            gave.push_back({found.size(), real});
             found.push_back(std::move(candidate));
+            byText.Add(found.size() - 1);
         }
+        fromBytes.push_back({std::move(*bytes), std::move(gave)});
     }
     return found;
 }

@@ -11,11 +11,12 @@
 #include "unicode.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <iconv.h>
 #include <langinfo.h>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -52,13 +53,16 @@ constexpr Entry kTable[] = {
     {65000, "UTF-7", Kind::Utf7},  {65001, "UTF-8", Kind::Utf8},
 };
 
+static_assert(std::is_sorted(std::begin(kTable), std::end(kTable),
+                             [](const Entry& a, const Entry& b) { return a.number < b.number; }));
+
 constexpr char16_t kStandIn = u'\uFFFD';
 
 const Entry* Find(int32_t number)
 {
-    const auto it = std::find_if(std::begin(kTable), std::end(kTable),
-                                 [number](const Entry& e) { return e.number == number; });
-    return it == std::end(kTable) ? nullptr : it;
+    const auto it = std::lower_bound(std::begin(kTable), std::end(kTable), number,
+                                     [](const Entry& e, int32_t n) { return e.number < n; });
+    return it == std::end(kTable) || it->number != number ? nullptr : it;
 }
 
 // Windows' own code pages of the 125x and 874 family give a byte they leave
@@ -88,6 +92,23 @@ public:
         if (iconv(cd_, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return std::nullopt;
         if (iconv(cd_, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1)) return std::nullopt;
         if (sizeof units - outLeft != sizeof(char16_t)) return std::nullopt;
+        return units[0];
+    }
+
+    // The same for a pair of a two-byte code page, which carries no state
+    // from one character to the next: one call where Alone takes three (a
+    // table asks 32,768 times).
+    std::optional<char16_t> Pair(const char pair[2])
+    {
+        char16_t units[2];
+        auto* in = const_cast<char*>(pair);
+        auto* out = reinterpret_cast<char*>(units);
+        size_t inLeft = 2, outLeft = sizeof units;
+        if (iconv(cd_, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) {
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+            return std::nullopt;
+        }
+        if (inLeft != 0 || sizeof units - outLeft != sizeof(char16_t)) return std::nullopt;
         return units[0];
     }
 
@@ -124,7 +145,7 @@ std::unique_ptr<Tables> BuildTables(const Entry& entry)
         for (int lead = 0x80; lead < 0x100; ++lead) {
             for (int trail = 0; trail < 0x100; ++trail) {
                 const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                const char16_t unit = converter.Alone({pair, 2}).value_or(0);
+                const char16_t unit = converter.Pair(pair).value_or(0);
                 tables->pairs[lead << 8 | trail] = unit;
                 tables->lead[lead] |= unit != 0;
             }
@@ -140,14 +161,19 @@ std::unique_ptr<Tables> BuildTables(const Entry& entry)
     return tables;
 }
 
-// Built once per code page and kept.
+// Built once per code page and kept; found again without the lock.
 const Tables& TablesOf(const Entry& entry)
 {
+    constexpr size_t kEntries = std::size(kTable);
+    static std::array<std::atomic<const Tables*>, kEntries> found{};
+    std::atomic<const Tables*>& slot = found[static_cast<size_t>(&entry - kTable)];
+    if (const Tables* tables = slot.load(std::memory_order_acquire)) return *tables;
     static std::mutex mutex;
-    static std::map<int32_t, std::unique_ptr<Tables>> built;
+    static std::array<std::unique_ptr<Tables>, kEntries> built;
     const std::lock_guard lock(mutex);
-    std::unique_ptr<Tables>& tables = built[entry.number];
+    std::unique_ptr<Tables>& tables = built[static_cast<size_t>(&entry - kTable)];
     if (!tables) tables = BuildTables(entry);
+    slot.store(tables.get(), std::memory_order_release);
     return *tables;
 }
 

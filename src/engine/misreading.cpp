@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -76,7 +77,7 @@ bool StandIn(char16_t c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE000 && c 
 // byte of each character it gives (through pages of 256, most of them empty).
 class SingleByteCode {
 public:
-    explicit SingleByteCode(int32_t number)
+    explicit SingleByteCode(int32_t number) : number_(number)
     {
         for (int byte = 0; byte < 256; ++byte) {
             const char b = static_cast<char>(byte);
@@ -93,6 +94,7 @@ public:
         }
     }
 
+    int32_t Number() const { return number_; }
     char16_t Char(uint8_t byte) const { return chars_[byte]; }
     bool Defined(uint8_t byte) const { return defined_[byte]; }
     // Whether it leaves a byte undefined that UTF-8 has inside its sequences.
@@ -110,20 +112,44 @@ public:
 
 private:
     using Page = std::array<int16_t, 256>;
+    int32_t number_;
     std::array<char16_t, 256> chars_{};
     std::array<bool, 256> defined_{};
     std::array<std::unique_ptr<Page>, 256> pages_;
 };
 
+// Slots for what is kept of each code page, found again without a lock
+// (a ranking asks hundreds of times): by the number modulo a prime that
+// gives each code page misreadings go between a slot of its own.
+constexpr uint32_t kSlots = 251;
+uint32_t SlotOf(int32_t number) { return static_cast<uint32_t>(number) % kSlots; }
+
 // Made once per code page and kept.
 const SingleByteCode& CodeOf(int32_t number)
 {
+    static std::array<std::atomic<const SingleByteCode*>, kSlots> found{};
+    std::atomic<const SingleByteCode*>& slot = found[SlotOf(number)];
+    if (const SingleByteCode* code = slot.load(std::memory_order_acquire); code && code->Number() == number) return *code;
     static std::mutex mutex;
     static std::map<int32_t, std::unique_ptr<SingleByteCode>> made;
     const std::lock_guard lock(mutex);
     auto& code = made[number];
     if (!code) code = std::make_unique<SingleByteCode>(number);
+    slot.store(code.get(), std::memory_order_release);
     return *code;
+}
+
+// codepage::IsSingleByte, asked of the platform once per code page.
+bool SingleByte(int32_t number)
+{
+    // The number and its width in one word: 0 for none yet.
+    static std::array<std::atomic<uint32_t>, kSlots> found{};
+    std::atomic<uint32_t>& slot = found[SlotOf(number)];
+    const uint32_t kept = slot.load(std::memory_order_relaxed);
+    if (kept >> 2 == static_cast<uint32_t>(number) && kept != 0) return (kept & 3) == 1;
+    const bool single = codepage::IsSingleByte(number);
+    slot.store(static_cast<uint32_t>(number) << 2 | (single ? 1 : 2), std::memory_order_relaxed);
+    return single;
 }
 
 // A misreading into a single-byte code page (or into the bytes themselves,
@@ -195,7 +221,7 @@ std::span<const int32_t> RealCodePages() { return kReal; }
 
 std::optional<std::string> EncodeExactly(std::u16string_view text, int32_t codePage)
 {
-    if (codepage::IsSingleByte(codePage)) return BytesOf<std::string>(text, CodeOf(codePage));
+    if (SingleByte(codePage)) return BytesOf<std::string>(text, CodeOf(codePage));
     // A two-byte code page: only text it reads back as it was.
     std::optional<std::string> bytes = codepage::EncodeStrict(codePage, text);
     if (!bytes || DecodeDefined(*bytes, codePage) != text) return std::nullopt;
@@ -214,7 +240,7 @@ std::optional<std::u16string> DecodeEachDefined(std::string_view bytes, int32_t 
         std::transform(bytes.begin(), bytes.end(), units.begin(), [](char b) { return static_cast<uint8_t>(b); });
         return utf8::DecodeAsWritten(units);
     }
-    if (codepage::IsSingleByte(codePage)) {
+    if (SingleByte(codePage)) {
         const SingleByteCode& code = CodeOf(codePage);
         std::u16string text(bytes.size(), u'\0');
         for (size_t i = 0; i < bytes.size(); ++i) {
@@ -233,7 +259,7 @@ std::optional<std::u16string> DecodeEachDefined(std::string_view bytes, int32_t 
 // marks as they were written).
 std::optional<std::u16string> UndoEach(std::u16string_view text, Misreading misreading)
 {
-    const bool byTable = text.size() >= kTableFrom && (misreading.real == kUtf8 || codepage::IsSingleByte(misreading.real));
+    const bool byTable = text.size() >= kTableFrom && (misreading.real == kUtf8 || SingleByte(misreading.real));
     const SingleByteCode& from = CodeOf(misreading.readAs);
     if (misreading.real == kUtf8) {
         // The bytes as units of their values, which the repair's own strict
@@ -250,7 +276,7 @@ std::optional<std::u16string> UndoEach(std::u16string_view text, Misreading misr
         return decoded;
     }
     if (byTable) return Through(UndoingOf(misreading), text);
-    if (codepage::IsSingleByte(misreading.real)) {
+    if (SingleByte(misreading.real)) {
         // Straight from each character to the one its byte stands for.
         const SingleByteCode& to = CodeOf(misreading.real);
         std::u16string repaired;
@@ -284,7 +310,7 @@ std::optional<std::u16string> Unmisread(std::u16string_view text, Misreading mis
 {
     if (misreading.readAs == misreading.real) return std::nullopt;
     std::optional<std::u16string> undone;
-    if (codepage::IsSingleByte(misreading.readAs)) {
+    if (SingleByte(misreading.readAs)) {
         undone = UndoEach(text, misreading);
     } else if (const std::optional<std::string> bytes = EncodeExactly(text, misreading.readAs)) {
         undone = DecodeEachDefined(*bytes, misreading.real);
@@ -295,7 +321,7 @@ std::optional<std::u16string> Unmisread(std::u16string_view text, Misreading mis
 
 std::optional<Undone> UnmisreadLoosely(std::u16string_view text, Misreading misreading, utf8::SpaceInSequence spaces)
 {
-    if (misreading.real != kUtf8 || !codepage::IsSingleByte(misreading.readAs)) return std::nullopt;
+    if (misreading.real != kUtf8 || !SingleByte(misreading.readAs)) return std::nullopt;
     const SingleByteCode& code = CodeOf(misreading.readAs);
     std::u16string bytes(text.size(), u'\0');
     for (size_t i = 0; i < text.size(); ++i) {
@@ -397,7 +423,7 @@ std::optional<std::u16string> Misread(std::u16string_view text, Misreading misre
     if (!bytes || DecodeDefined(*bytes, misreading.real) != text) return std::nullopt;
     // A two-byte code page reads some bytes as none of its characters: that
     // text is not whole, and not this misreading.
-    if (!codepage::IsSingleByte(misreading.readAs)) return DecodeDefined(*bytes, misreading.readAs);
+    if (!SingleByte(misreading.readAs)) return DecodeDefined(*bytes, misreading.readAs);
     const SingleByteCode& code = CodeOf(misreading.readAs);
     std::u16string misread(bytes->size(), u'\0');
     for (size_t i = 0; i < bytes->size(); ++i) {

@@ -278,18 +278,41 @@ double Model::Cost(std::u16string_view text, const Language*& language) const
     return ClassesCost(text) + LettersCost(text, language);
 }
 
+namespace {
+
+// What the classes' part asks of each symbol, in one place (it asks for
+// every character of every candidate).
+struct SymbolTraits {
+    Symbol symbolClass;
+    uint8_t script;  // of a letter or mark of the scripts whose classes are shared
+    bool letter;
+};
+
+const SymbolTraits* TraitsOfSymbols()
+{
+    static const std::vector<SymbolTraits> traits = [] {
+        const Inventory& inventory = TheInventory();
+        std::vector<SymbolTraits> made(inventory.classOf.size());
+        for (size_t s = 0; s < made.size(); ++s)
+            made[s] = {inventory.classOf[s], inventory.script[s], inventory.letter[s]};
+        return made;
+    }();
+    return traits.data();
+}
+
+}  // namespace
+
 double Model::ClassesCost(std::u16string_view text) const
 {
     const size_t n = ClassCount();
     const Inventory& inventory = TheInventory();
+    const SymbolTraits* traits = TraitsOfSymbols();
     uint64_t eighths = 0;
     constexpr size_t kMostKinds = 4;
     const size_t kinds = std::min(next.size(), kMostKinds);
     uint64_t kindCost[kMostKinds] = {};  // the classes' cost as each kind of writing
     const uint8_t* nextOf[kMostKinds] = {};
     for (size_t k = 0; k < kinds; ++k) nextOf[k] = next[k].data();
-    const Symbol* classOf = inventory.classOf.data();
-    const uint8_t* scriptOf = inventory.script.data();
     const uint8_t* caseOf = inventory.caseState.data();
     const uint8_t* ranked = ranked_.data();
     Symbol previous = kBoundary;  // the class of the character before
@@ -305,15 +328,16 @@ double Model::ClassesCost(std::u16string_view text) const
             return;
         }
         const Symbol symbol = SymbolOf(c);
-        const bool isLetter = inventory.letter[symbol];
+        const SymbolTraits& own = traits[symbol];
+        const bool isLetter = own.letter;
         if (dotAfter && isLetter && !(dotAfter == 2 && (c == U'l' || c == U'L')) && !dotInWord)
             eighths += kMiddleDotInWordEighths, dotInWord = true;
         dotAfter = c == 0xB7 && previousLetter ? (previousLetter == U'l' || previousLetter == U'L' ? 2 : 1) : 0;
         previousLetter = isLetter ? c : 0;
-        const Symbol symbolClass = classOf[symbol];
-        const uint8_t script = scriptOf[symbol];
+        const Symbol symbolClass = own.symbolClass;
+        const uint8_t script = own.script;
         if (script && previousScript && script != previousScript) eighths += kScriptSwitchEighths;
-        previousScript = script && inventory.letter[symbol] ? script : 0;
+        previousScript = isLetter ? script : 0;
         const size_t pair = previous * n + symbolClass;
         for (size_t k = 0; k < kinds; ++k) kindCost[k] += nextOf[k][pair];
         eighths += c < 0x10000 && ranked[c] ? ranked[c] : within[symbol];
