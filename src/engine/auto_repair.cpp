@@ -388,18 +388,20 @@ std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs)
 class TextIndex {
 public:
     explicit TextIndex(const std::vector<Candidate>& found) : found_(found) {}
-    std::optional<size_t> Find(std::u16string_view text) const
+    // The place of a text, or nothing; the last text looked for is the one Add adds.
+    std::optional<size_t> Find(std::u16string_view text)
     {
-        const size_t hash = std::hash<std::u16string_view>()(text);
+        lastHash_ = std::hash<std::u16string_view>()(text);
         for (const auto& [h, at] : places_)
-            if (h == hash && found_[at].text == text) return at;
+            if (h == lastHash_ && found_[at].text == text) return at;
         return std::nullopt;
     }
-    void Add(size_t at) { places_.push_back({std::hash<std::u16string_view>()(found_[at].text), at}); }
+    void Add(size_t at) { places_.push_back({lastHash_, at}); }
 
 private:
     const std::vector<Candidate>& found_;
     std::vector<std::pair<size_t, size_t>> places_;  // hash, place
+    size_t lastHash_ = 0;
 };
 
 // The repairs of one misreading into any of reals, costed roughly; each
@@ -418,8 +420,8 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
     };
     std::vector<FromBytes> fromBytes;
     auto costOf = [&](Candidate& c) {
-        c.lettersRough = model.LettersRoughCost(c.Costed());
-        return model.ClassesCost(c.Costed()) + c.lettersRough + PriorCost(c.layers) + kLostBits * static_cast<double>(c.lost + c.spacesTaken) +
+        const double classes = model.ClassesCost(c.Costed(), &c.lettersRough);
+        return classes + c.lettersRough + PriorCost(c.layers) + kLostBits * static_cast<double>(c.lost + c.spacesTaken) +
                kStrayLostBits * static_cast<double>(c.strayLost) + kCutBySpaceBits * static_cast<double>(c.cutBySpace) +
                (c.inPlaces ? kInPlacesBits : 0) - c.evidence;
     };
@@ -431,11 +433,14 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
         return layers;
     };
     // Where another misreading gives the same text, the likelier one stands for it.
+    // (Its cost changes by the misreadings' own alone; every part of a cost
+    // is a whole number of eighths, so the sum comes out the same.)
     auto keepLikelier = [&](Candidate& kept, Misreading misreading) {
         Layers layers = layersWith(misreading);
-        if (PriorCost(layers) >= PriorCost(kept.layers)) return;
+        const double prior = PriorCost(layers), keptPrior = PriorCost(kept.layers);
+        if (prior >= keptPrior) return;
         kept.layers = std::move(layers);
-        kept.cost = costOf(kept);
+        kept.cost += prior - keptPrior;
     };
     const bool utf8 = std::find(reals.begin(), reals.end(), 65001) != reals.end();
     for (int32_t readAs : ReadAsCodePages()) {

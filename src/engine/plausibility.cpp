@@ -302,19 +302,39 @@ const SymbolTraits* TraitsOfSymbols()
 
 }  // namespace
 
-double Model::ClassesCost(std::u16string_view text) const
+double Model::ClassesCost(std::u16string_view text) const { return ClassesCost(text, nullptr); }
+
+double Model::ClassesCost(std::u16string_view text, double* lettersRough) const
+{
+    constexpr size_t kMostKinds = 4;
+    const size_t kinds = std::min(next.size(), kMostKinds);
+    // The kinds of writing counted side by side, their number known to the
+    // compiler (three, in the shipped model): one sum each, kept in registers.
+    switch (kinds) {
+    case 0: return ClassesCostAs<0>(text, lettersRough);
+    case 1: return ClassesCostAs<1>(text, lettersRough);
+    case 2: return ClassesCostAs<2>(text, lettersRough);
+    case 3: return ClassesCostAs<3>(text, lettersRough);
+    default: return ClassesCostAs<kMostKinds>(text, lettersRough);
+    }
+}
+
+template <size_t Kinds>
+double Model::ClassesCostAs(std::u16string_view text, double* lettersRough) const
 {
     const size_t n = ClassCount();
     const Inventory& inventory = TheInventory();
     const SymbolTraits* traits = TraitsOfSymbols();
     uint64_t eighths = 0;
-    constexpr size_t kMostKinds = 4;
-    const size_t kinds = std::min(next.size(), kMostKinds);
-    uint64_t kindCost[kMostKinds] = {};  // the classes' cost as each kind of writing
-    const uint8_t* nextOf[kMostKinds] = {};
-    for (size_t k = 0; k < kinds; ++k) nextOf[k] = next[k].data();
+    std::array<uint64_t, Kinds> kindCost{};  // the classes' cost as each kind of writing
+    std::array<const uint8_t*, Kinds> nextOf{};
+    for (size_t k = 0; k < Kinds; ++k) nextOf[k] = next[k].data();
     const uint8_t* caseOf = inventory.caseState.data();
     const uint8_t* ranked = ranked_.data();
+    const uint8_t* withinOf = within.data();
+    const Symbol* bmp = bmp_.data();
+    const uint8_t* alone = alone_.data();
+    uint64_t roughEighths = 0;  // LettersRoughCost's
     Symbol previous = kBoundary;  // the class of the character before
     int previousCase = 0;
     uint8_t previousScript = 0;  // of the letter before, in the same word
@@ -322,12 +342,13 @@ double Model::ClassesCost(std::u16string_view text) const
     int dotAfter = 0;  // a middle dot just before, after a letter: 1; after an l: 2
     bool dotInWord = false;
     ForEachCodePoint(text, [&](char32_t c) {
+        const Symbol symbol = c < 0x10000 ? bmp[c] : SymbolOf(c);
+        roughEighths += alone[symbol];
         if (c == kLostCharacter) {
             eighths += kLostCharacterEighths;
             dotAfter = 0;
             return;
         }
-        const Symbol symbol = SymbolOf(c);
         const SymbolTraits& own = traits[symbol];
         const bool isLetter = own.letter;
         if (dotAfter && isLetter && !(dotAfter == 2 && (c == U'l' || c == U'L')) && !dotInWord)
@@ -339,16 +360,17 @@ double Model::ClassesCost(std::u16string_view text) const
         if (script && previousScript && script != previousScript) eighths += kScriptSwitchEighths;
         previousScript = isLetter ? script : 0;
         const size_t pair = previous * n + symbolClass;
-        for (size_t k = 0; k < kinds; ++k) kindCost[k] += nextOf[k][pair];
-        eighths += c < 0x10000 && ranked[c] ? ranked[c] : within[symbol];
+        for (size_t k = 0; k < Kinds; ++k) kindCost[k] += nextOf[k][pair];
+        eighths += c < 0x10000 && ranked[c] ? ranked[c] : withinOf[symbol];
         const int caseState = c < 0x10000 ? caseOf[c] : 0;
         if (caseState) eighths += capital[previousCase][caseState - 1];
         if (caseState == 2 && previousCase == 1 && c >= 0x80) eighths += kCapitalInWordEighths;
         previous = symbolClass;
         previousCase = NextCaseRun(previousCase, caseState);
     });
-    for (size_t k = 0; k < kinds; ++k) kindCost[k] += next[k][previous * n + kBoundary];
-    if (kinds > 0) eighths += *std::min_element(kindCost, kindCost + kinds);
+    for (size_t k = 0; k < Kinds; ++k) kindCost[k] += next[k][previous * n + kBoundary];
+    if constexpr (Kinds > 0) eighths += *std::min_element(kindCost.begin(), kindCost.end());
+    if (lettersRough) *lettersRough = static_cast<double>(roughEighths) / 8;
     return static_cast<double>(eighths) / 8;
 }
 

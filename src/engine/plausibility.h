@@ -144,6 +144,8 @@ public:
     // The two parts: classes, characters among their symbols and capitals;
     // and the letters, under the languages.
     double ClassesCost(std::u16string_view text) const;
+    // The same, with LettersRoughCost's in the same pass.
+    double ClassesCost(std::u16string_view text, double* lettersRough) const;
     // A quick stand-in for LettersCost: each letter at what it costs on its
     // own in the language that writes it most. With the classes' part, for
     // choosing the texts worth judging in full.
@@ -169,6 +171,9 @@ public:
     static Model Load(const uint8_t* data, size_t size);
 
 private:
+
+    template <size_t Kinds>
+    double ClassesCostAs(std::u16string_view text, double* lettersRough) const;  // with next.size() known
 
     std::vector<Symbol> bmp_;  // the symbol of each character below U+10000
     // Of each ranked character, its cost among its band's (common ones cost
