@@ -339,13 +339,18 @@ bool WrittenWithoutSpaces(char16_t c)
            (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
 }
 
-// Lost characters, of a script written without spaces by their likeliest
-// (as `guessed` gives them), whose sequence a plain space cut short.
-size_t CutBySpace(std::u16string_view text, std::u16string_view guessed, const utf8::Damage& damage)
+// Lost characters whose sequence a plain space cut short: of a script
+// written without spaces by their likeliest (as `guessed` gives them); or,
+// when the bytes a program drops came through elsewhere and the text reads
+// whole with its spaces in sequences taken for a no-break space's byte
+// (`noneDropped`), any that the space parts from a letter, splitting a
+// word (ПЕ� ВЫЙ for ПЕРВЫЙ, Р's second byte 0xA0).
+size_t CutBySpace(std::u16string_view text, std::u16string_view guessed, const utf8::Damage& damage, bool noneDropped)
 {
     size_t cut = 0;
     ForEachLost(text, damage, [&](const utf8::Damage::Range& range, size_t at) {
-        cut += range.cutBySpace && WrittenWithoutSpaces(guessed[at]);
+        const bool splitsWord = at + 2 < guessed.size() && Letter(guessed[at + 2]);
+        cut += range.cutBySpace && ((noneDropped && splitsWord) || WrittenWithoutSpaces(guessed[at]));
     });
     return cut;
 }
@@ -358,11 +363,13 @@ std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs)
 {
     const Misreading misreading{readAs, 65001};
     std::vector<Candidate> found;
+    bool noneDropped = false;  // see CutBySpace
     for (const auto spaces : {utf8::SpaceInSequence::NoBreakSpace, utf8::SpaceInSequence::AfterDroppedByte}) {
         std::optional<Undone> undone = UnmisreadLoosely(text, misreading, spaces);
         if (!undone || undone->text == text) continue;
         // Text that lost bytes elsewhere lost them before its spaces too.
         if (spaces == utf8::SpaceInSequence::NoBreakSpace && undone->damage.lost > 0) continue;
+        noneDropped |= spaces == utf8::SpaceInSequence::NoBreakSpace && undone->undefinedKept;
         Candidate candidate{{misreading}, std::move(undone->text), 0};
         candidate.loosely = spaces;
         candidate.lost = undone->damage.lost;
@@ -370,7 +377,7 @@ std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs)
         candidate.strayLost = StrayLost(candidate.text, undone->damage);
         if (candidate.lost > 0) {
             candidate.costedAs = WithLikeliestLost(candidate.text, undone->lostMayBe);
-            candidate.cutBySpace = CutBySpace(candidate.text, candidate.costedAs, undone->damage);
+            candidate.cutBySpace = CutBySpace(candidate.text, candidate.costedAs, undone->damage, noneDropped);
         }
         found.push_back(std::move(candidate));
     }

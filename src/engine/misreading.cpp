@@ -323,13 +323,14 @@ std::optional<Undone> UnmisreadLoosely(std::u16string_view text, Misreading misr
 {
     if (misreading.real != kUtf8 || !SingleByte(misreading.readAs)) return std::nullopt;
     const SingleByteCode& code = CodeOf(misreading.readAs);
+    Undone undone;
     std::u16string bytes(text.size(), u'\0');
     for (size_t i = 0; i < text.size(); ++i) {
         const int byte = code.Byte(text[i]);
         if (byte < 0 && text[i] != utf8::kReplacedByte) return std::nullopt;
         bytes[i] = byte < 0 ? utf8::kReplacedByte : static_cast<char16_t>(byte);
+        undone.undefinedKept |= byte >= 0 && !code.Defined(static_cast<uint8_t>(byte));
     }
-    Undone undone;
     std::optional<std::u16string> decoded = utf8::DecodeAsWritten(bytes, &undone.damage, spaces);
     if (!decoded) return std::nullopt;
     // Bytes are lost on the way where the code page leaves them undefined

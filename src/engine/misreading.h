@@ -42,6 +42,9 @@ struct Undone {
     // may have been, one for each byte the code page leaves undefined (the
     // bytes a program drops or replaces); else none.
     std::vector<std::u16string> lostMayBe;
+    // It holds a byte the code page leaves undefined (1252's 0x90 as the C1
+    // control Windows gives for it): the program it went through dropped none.
+    bool undefinedKept = false;
 };
 std::optional<Undone> UnmisreadLoosely(std::u16string_view text, Misreading misreading,
                                        utf8::SpaceInSequence spaces);

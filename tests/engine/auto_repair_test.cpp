@@ -292,6 +292,12 @@ const WildCase kWild[] = {
     {"no_break_space_made_plain_in_japanese",
      u"å…¥åŠ›å¾…ã\u0081¡ã\u0081Œã‚¿ã‚¤ãƒ ã‚¢ã‚¦ãƒˆã\u0081—ã\u0081¾ã\u0081—ã\u0081Ÿ: è‡ªå‹•ãƒ\u00ADã‚°ã‚¢ã‚¦ãƒˆ",
      u"入力待ちがタイムアウトしました: 自動ログアウト"},
+    // Р, נ and რ end in a no-break space's byte: with it made plain, the
+    // text reads whole, where a byte dropped before a real space at each
+    // place would split a word in two.
+    {"no_break_space_made_plain_in_cyrillic", u"Ð¢Ð Ð˜ Ð”Ð\u009DÐ¯", u"ТРИ ДНЯ"},
+    {"no_break_space_made_plain_in_hebrew", u"×©× ×” ×˜×•×‘×” ×œ×›×•×œ×\u009D", u"שנה טובה לכולם"},
+    {"no_break_space_made_plain_twice_in_a_word", u"×¨×©×™×ž×ª ×”× ×ž×¢× ×™×\u009D", u"רשימת הנמענים"},
     {"misread_line_among_right_ones", u"Привет, мир!\nÐŸÑ€Ð¸Ð²ÐµÑ‚, Ð¼Ð¸Ñ€!", u"Привет, мир!\nПривет, мир!"},
     {"misread_name_in_a_right_sentence", u"Письмо от Ð˜Ð²Ð°Ð½Ð° получено", u"Письмо от Ивана получено"},
     {"misread_words_among_right_accents", u"Voilà le café, et l'Ã©tÃ© arrive", u"Voilà le café, et l'été arrive"},
@@ -315,6 +321,17 @@ TEST_P(WildMojibake, IsRepairedWhereItCanBe)
 
 INSTANTIATE_TEST_SUITE_P(Cases, WildMojibake, testing::ValuesIn(kWild),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A times sign and a space are the bytes of Hebrew נ (D7 A0) with its
+// no-break space made plain; between numbers they are what they seem, the
+// misread word beside them notwithstanding.
+TEST(AutoRepair, TimesSignBeforeASpaceIsNoHebrewLetter)
+{
+    const AutoRepair repair = RepairAutomatically(u"Size 1920 × 1080 Ð¿ÐºÑ\u0081, ready");
+    if (repair.verdict == Verdict::Repaired) {
+        EXPECT_EQ(repair.text, u"Size 1920 × 1080 пкс, ready");
+    }
+}
 
 // A long text whose misreading does not take in one character: the rest is
 // repaired, the character kept.
