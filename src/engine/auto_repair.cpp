@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <span>
 #include <unordered_set>
 #include <utility>
@@ -168,7 +169,19 @@ private:
     std::unique_ptr<plausibility::WordCosts> words_;
 };
 
-bool ByCost(const Candidate& a, const Candidate& b) { return a.cost < b.cost; }
+// Candidates in order of cost. Their places are sorted, then each is moved
+// once (a candidate is large to move); std::sort makes the same comparisons
+// of the same costs either way, so the order is the same.
+void SortByCost(std::vector<Candidate>& candidates)
+{
+    std::vector<size_t> order(candidates.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return candidates[a].cost < candidates[b].cost; });
+    std::vector<Candidate> sorted;
+    sorted.reserve(candidates.size());
+    for (const size_t at : order) sorted.push_back(std::move(candidates[at]));
+    candidates = std::move(sorted);
+}
 
 // How unlikely a misreading is before the text is looked at, in bits: the
 // ones people meet every day cost little (UTF-8 read as Western or
@@ -788,7 +801,7 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     ranking.cost = model.ClassesCost(text) + model.LettersCost(text, language, words, plausibility::kNoCeiling);
     const Evidence evidence = EvidenceOf(text);
     ranking.candidates = OneLayer(text, {}, 0);
-    std::sort(ranking.candidates.begin(), ranking.candidates.end(), ByCost);
+    SortByCost(ranking.candidates);
 
     // Text misread twice: a second misreading undone under the first ones,
     // tried under every UTF-8 one (text misread twice is ugly after the
@@ -809,7 +822,7 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     // cannot come within kWithin bits of the best so far (garbage, after a
     // word or two).
     std::erase_if(ranking.candidates, [&](const Candidate& c) { return c.text == text; });
-    std::sort(ranking.candidates.begin(), ranking.candidates.end(), ByCost);
+    SortByCost(ranking.candidates);
     DropSameTexts(ranking.candidates);
     double best = ranking.cost;  // repairs far worse than the text as it stands are none
     for (Candidate& candidate : ranking.candidates) {
@@ -819,9 +832,9 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
         best = std::min(best, candidate.cost);
     }
     std::erase_if(ranking.candidates, [&](const Candidate& c) { return c.cost > best + kWithin; });
-    std::sort(ranking.candidates.begin(), ranking.candidates.end(), ByCost);
+    SortByCost(ranking.candidates);
     DropCaseVariants(ranking.candidates);
-    std::sort(ranking.candidates.begin(), ranking.candidates.end(), ByCost);
+    SortByCost(ranking.candidates);
 
     const double minGain = judgement.gain[evidence];
     const double minLead = judgement.lead[evidence];

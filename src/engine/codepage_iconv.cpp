@@ -181,20 +181,21 @@ const Tables& TablesOf(const Entry& entry)
 // undefined.
 std::optional<std::u16string> DecodeDoubleByte(const Tables& tables, std::string_view bytes, bool strict)
 {
-    std::u16string text;
-    text.reserve(bytes.size());
+    std::u16string text(bytes.size(), u'\0');  // no more units than bytes
+    size_t units = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<uint8_t>(bytes[i]);
         if (tables.lead[byte] && i + 1 < bytes.size()) {
             if (const char16_t unit = tables.pairs[byte << 8 | static_cast<uint8_t>(bytes[i + 1])]) {
-                text += unit;
+                text[units++] = unit;
                 ++i;
                 continue;
             }
         }
         if (strict && (tables.lead[byte] || !tables.defined[byte])) return std::nullopt;
-        text += tables.lead[byte] ? kStandIn : tables.single[byte];  // a lead byte without its trail
+        text[units++] = tables.lead[byte] ? kStandIn : tables.single[byte];  // a lead byte without its trail
     }
+    text.resize(units);
     return text;
 }
 
