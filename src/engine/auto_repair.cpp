@@ -368,6 +368,17 @@ size_t CutBySpace(std::u16string_view text, std::u16string_view guessed, const u
     return cut;
 }
 
+bool RareLetter(char16_t c);
+
+// Whether every character a lost one may have been is a rare letter.
+bool OnlyRareLetters(const utf8::Damage::Range& range)
+{
+    if (range.last >= 0x10000) return false;
+    for (char32_t c = range.first; c <= range.last; ++c)
+        if (!RareLetter(static_cast<char16_t>(c))) return false;
+    return true;
+}
+
 // UTF-8 read in a single-byte code page that does not decode as it stands:
 // what came through of it when bytes were lost on the way (its plain spaces
 // in sequences read either way), or else the words of it misread in places
@@ -383,6 +394,10 @@ std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs)
         // Text that lost bytes elsewhere lost them before its spaces too.
         if (spaces == utf8::SpaceInSequence::NoBreakSpace && undone->damage.lost > 0) continue;
         noneDropped |= spaces == utf8::SpaceInSequence::NoBreakSpace && undone->undefinedKept;
+        // A character lost whose bytes leave only rare letters (a lone Ç
+        // before a letter: Latin Extended-B) was no character: right text.
+        const auto& lost = undone->damage.lostRanges;
+        if (std::any_of(lost.begin(), lost.end(), OnlyRareLetters)) continue;
         Candidate candidate{{misreading}, std::move(undone->text), 0};
         candidate.loosely = spaces;
         candidate.lost = undone->damage.lost;

@@ -298,6 +298,10 @@ const WildCase kWild[] = {
     {"no_break_space_made_plain_in_cyrillic", u"Ð¢Ð Ð˜ Ð”Ð\u009DÐ¯", u"ТРИ ДНЯ"},
     {"no_break_space_made_plain_in_hebrew", u"×©× ×” ×˜×•×‘×” ×œ×›×•×œ×\u009D", u"שנה טובה לכולם"},
     {"no_break_space_made_plain_twice_in_a_word", u"×¨×©×™×ž×ª ×”× ×ž×¢× ×™×\u009D", u"רשימת הנמענים"},
+    // Ç before a letter, read as UTF-8 that lost a byte, could only be a
+    // rare letter of Latin Extended-B: it is right text.
+    {"right_line_with_a_capital_before_a_letter", u"Resmi Çevir\nSunucuya baÄŸlanÄ±lamadÄ±, lÃ¼tfen tekrar deneyin",
+     u"Resmi Çevir\nSunucuya bağlanılamadı, lütfen tekrar deneyin"},
     {"misread_line_among_right_ones", u"Привет, мир!\nÐŸÑ€Ð¸Ð²ÐµÑ‚, Ð¼Ð¸Ñ€!", u"Привет, мир!\nПривет, мир!"},
     {"misread_name_in_a_right_sentence", u"Письмо от Ð˜Ð²Ð°Ð½Ð° получено", u"Письмо от Ивана получено"},
     {"misread_words_among_right_accents", u"Voilà le café, et l'Ã©tÃ© arrive", u"Voilà le café, et l'été arrive"},
