@@ -368,7 +368,18 @@ size_t CutBySpace(std::u16string_view text, std::u16string_view guessed, const u
     return cut;
 }
 
-bool RareLetter(char16_t c);
+// Letters hardly any text holds, of the scripts misread text is repaired
+// into most: the phonetic alphabets', Latin Extended-B's (but Vietnamese's
+// and Romanian's), Maltese's Ċ Ġ Ħ, Cyrillic's and Greek's archaic ones.
+bool RareLetter(char16_t c)
+{
+    if (c >= 0x180 && c <= 0x24F)
+        return !(c == 0x1A0 || c == 0x1A1 || c == 0x1AF || c == 0x1B0 || (c >= 0x218 && c <= 0x21B));
+    return (c >= 0x250 && c <= 0x2AF) || (c >= 0x1D00 && c <= 0x1DBF) || (c >= 0x2C60 && c <= 0x2C7F) ||
+           (c >= 0xA720 && c <= 0xA7FF) || (c >= 0xAB30 && c <= 0xAB6F) || c == 0x10A || c == 0x10B ||
+           c == 0x120 || c == 0x121 || c == 0x126 || c == 0x127 || (c >= 0x460 && c <= 0x489) ||
+           (c >= 0x500 && c <= 0x52F) || (c >= 0x3D8 && c <= 0x3E1) || (c >= 0x3F0 && c <= 0x3FF);
+}
 
 // Whether every character a lost one may have been is a rare letter.
 bool OnlyRareLetters(const utf8::Damage::Range& range)
@@ -588,19 +599,6 @@ bool LooksStillMisread(std::u16string_view text)
         if (MisreadSign(text[i]) || (text[i] == u'?' && (text[i - 1] >= 0x80 || text[i + 1] >= 0x80))) return true;
     }
     return false;
-}
-
-// Letters hardly any text holds, of the scripts misread text is repaired
-// into most: the phonetic alphabets', Latin Extended-B's (but Vietnamese's
-// and Romanian's), Maltese's Ċ Ġ Ħ, Cyrillic's and Greek's archaic ones.
-bool RareLetter(char16_t c)
-{
-    if (c >= 0x180 && c <= 0x24F)
-        return !(c == 0x1A0 || c == 0x1A1 || c == 0x1AF || c == 0x1B0 || (c >= 0x218 && c <= 0x21B));
-    return (c >= 0x250 && c <= 0x2AF) || (c >= 0x1D00 && c <= 0x1DBF) || (c >= 0x2C60 && c <= 0x2C7F) ||
-           (c >= 0xA720 && c <= 0xA7FF) || (c >= 0xAB30 && c <= 0xAB6F) || c == 0x10A || c == 0x10B ||
-           c == 0x120 || c == 0x121 || c == 0x126 || c == 0x127 || (c >= 0x460 && c <= 0x489) ||
-           (c >= 0x500 && c <= 0x52F) || (c >= 0x3D8 && c <= 0x3E1) || (c >= 0x3F0 && c <= 0x3FF);
 }
 
 bool BringsRareLetter(std::u16string_view text, std::u16string_view repaired)

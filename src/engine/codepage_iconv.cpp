@@ -165,15 +165,15 @@ std::unique_ptr<Tables> BuildTables(const Entry& entry)
 const Tables& TablesOf(const Entry& entry)
 {
     constexpr size_t kEntries = std::size(kTable);
+    const auto at = static_cast<size_t>(&entry - kTable);
     static std::array<std::atomic<const Tables*>, kEntries> found{};
-    std::atomic<const Tables*>& slot = found[static_cast<size_t>(&entry - kTable)];
-    if (const Tables* tables = slot.load(std::memory_order_acquire)) return *tables;
+    if (const Tables* tables = found[at].load(std::memory_order_acquire)) return *tables;
     static std::mutex mutex;
     static std::array<std::unique_ptr<Tables>, kEntries> built;
     const std::lock_guard lock(mutex);
-    std::unique_ptr<Tables>& tables = built[static_cast<size_t>(&entry - kTable)];
+    std::unique_ptr<Tables>& tables = built[at];
     if (!tables) tables = BuildTables(entry);
-    slot.store(tables.get(), std::memory_order_release);
+    found[at].store(tables.get(), std::memory_order_release);
     return *tables;
 }
 

@@ -251,7 +251,7 @@ std::optional<std::u16string> DecodeEachDefined(std::string_view bytes, int32_t 
         return text;
     }
     std::optional<std::u16string> text = codepage::DecodeStrict(codePage, bytes);
-    if (text && std::any_of(text->begin(), text->end(), [](char16_t c) { return StandIn(c); })) return std::nullopt;
+    if (text && std::any_of(text->begin(), text->end(), StandIn)) return std::nullopt;
     return text;
 }
 

@@ -334,7 +334,7 @@ double Model::ClassesCostAs(std::u16string_view text, double* lettersRough) cons
     const uint8_t* withinOf = within.data();
     const Symbol* bmp = bmp_.data();
     const uint8_t* alone = alone_.data();
-    uint64_t roughEighths = 0;  // LettersRoughCost's
+    uint64_t roughEighths = 0;  // the letters' stand-in
     Symbol previous = kBoundary;  // the class of the character before
     int previousCase = 0;
     uint8_t previousScript = 0;  // of the letter before, in the same word
@@ -371,13 +371,6 @@ double Model::ClassesCostAs(std::u16string_view text, double* lettersRough) cons
     for (size_t k = 0; k < Kinds; ++k) kindCost[k] += next[k][previous * n + kBoundary];
     if constexpr (Kinds > 0) eighths += *std::min_element(kindCost.begin(), kindCost.end());
     if (lettersRough) *lettersRough = static_cast<double>(roughEighths) / 8;
-    return static_cast<double>(eighths) / 8;
-}
-
-double Model::LettersRoughCost(std::u16string_view text) const
-{
-    uint64_t eighths = 0;
-    ForEachCodePoint(text, [&](char32_t c) { eighths += alone_[SymbolOf(c)]; });
     return static_cast<double>(eighths) / 8;
 }
 

@@ -144,12 +144,11 @@ public:
     // The two parts: classes, characters among their symbols and capitals;
     // and the letters, under the languages.
     double ClassesCost(std::u16string_view text) const;
-    // The same, with LettersRoughCost's in the same pass.
+    // The same, with a quick stand-in for LettersCost in the same pass:
+    // each letter at what it costs on its own in the language that writes
+    // it most. With the classes' part, for choosing the texts worth judging
+    // in full.
     double ClassesCost(std::u16string_view text, double* lettersRough) const;
-    // A quick stand-in for LettersCost: each letter at what it costs on its
-    // own in the language that writes it most. With the classes' part, for
-    // choosing the texts worth judging in full.
-    double LettersRoughCost(std::u16string_view text) const;
     double LettersCost(std::u16string_view text, const Language*& language) const;
     // The same, with the words' costs kept in (and taken from) `words`, and
     // given up (more than `ceiling` returned) once every language has cost
