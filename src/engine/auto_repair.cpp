@@ -283,6 +283,7 @@ bool LatinLetter(char16_t c) { return (c < 0x250 || (c >= 0x1E00 && c <= 0x1EFF)
 int ScriptOf(char32_t c)
 {
     const auto runs = ScriptRuns();
+    if (runs.empty() || c < runs.front().first) return 0;  // Latin's, mostly: at once
     const auto run = std::upper_bound(runs.begin(), runs.end(), c,
                                       [](char32_t unit, const ScriptRun& r) { return unit < r.first; });
     if (run == runs.begin() || c > std::prev(run)->last || std::prev(run)->kind != ScriptKind::Letter) return 0;
@@ -465,8 +466,12 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
         std::vector<std::pair<size_t, int32_t>> gave;
     };
     std::vector<FromBytes> fromBytes;
+    // Most candidates keep the text's ASCII in its places: its runs of it are
+    // worked out once, for the first.
+    std::optional<plausibility::AsciiRuns> runs;
     auto costOf = [&](Candidate& c) {
-        const double classes = model.ClassesCost(c.Costed(), &c.lettersRough);
+        if (!runs && c.Costed().size() == text.size()) runs = model.RunsOf(text);
+        const double classes = model.ClassesCost(c.Costed(), &c.lettersRough, runs ? &*runs : nullptr);
         return classes + c.lettersRough + PriorCost(c.layers) + kLostBits * static_cast<double>(c.lost + c.spacesTaken) +
                kStrayLostBits * static_cast<double>(c.strayLost) + kCutBySpaceBits * static_cast<double>(c.cutBySpace) +
                (c.inPlaces ? kInPlacesBits : 0) - c.evidence;

@@ -3,6 +3,7 @@
 #include "plausibility_symbols.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -302,48 +303,18 @@ const SymbolTraits* TraitsOfSymbols()
 
 }  // namespace
 
-double Model::ClassesCost(std::u16string_view text) const { return ClassesCost(text, nullptr); }
-
-double Model::ClassesCost(std::u16string_view text, double* lettersRough) const
-{
-    constexpr size_t kMostKinds = 4;
-    const size_t kinds = std::min(next.size(), kMostKinds);
-    // The kinds of writing counted side by side, their number known to the
-    // compiler (three, in the shipped model): one sum each, kept in registers.
-    switch (kinds) {
-    case 0: return ClassesCostAs<0>(text, lettersRough);
-    case 1: return ClassesCostAs<1>(text, lettersRough);
-    case 2: return ClassesCostAs<2>(text, lettersRough);
-    case 3: return ClassesCostAs<3>(text, lettersRough);
-    default: return ClassesCostAs<kMostKinds>(text, lettersRough);
-    }
-}
-
+// The classes' part of a text, a character at a time.
 template <size_t Kinds>
-double Model::ClassesCostAs(std::u16string_view text, double* lettersRough) const
-{
-    const size_t n = ClassCount();
-    const Inventory& inventory = TheInventory();
-    const SymbolTraits* traits = TraitsOfSymbols();
-    uint64_t eighths = 0;
-    std::array<uint64_t, Kinds> kindCost{};  // the classes' cost as each kind of writing
-    std::array<const uint8_t*, Kinds> nextOf{};
-    for (size_t k = 0; k < Kinds; ++k) nextOf[k] = next[k].data();
-    const uint8_t* caseOf = inventory.caseState.data();
-    const uint8_t* ranked = ranked_.data();
-    const uint8_t* withinOf = within.data();
-    const Symbol* bmp = bmp_.data();
-    const uint8_t* alone = alone_.data();
-    uint64_t roughEighths = 0;  // the letters' stand-in
-    Symbol previous = kBoundary;  // the class of the character before
-    int previousCase = 0;
-    uint8_t previousScript = 0;  // of the letter before, in the same word
-    char32_t previousLetter = 0;
-    int dotAfter = 0;  // a middle dot just before, after a letter: 1; after an l: 2
-    bool dotInWord = false;
-    ForEachCodePoint(text, [&](char32_t c) {
-        const Symbol symbol = c < 0x10000 ? bmp[c] : SymbolOf(c);
-        roughEighths += alone[symbol];
+struct Model::ClassesWalk {
+    explicit ClassesWalk(const Model& model) : model(model), traits(TraitsOfSymbols())
+    {
+        for (size_t k = 0; k < Kinds; ++k) nextOf[k] = model.next[k].data();
+    }
+
+    void Step(char32_t c)
+    {
+        const Symbol symbol = c < 0x10000 ? bmp[c] : model.SymbolOf(c);
+        rough += alone[symbol];
         if (c == kLostCharacter) {
             eighths += kLostCharacterEighths;
             dotAfter = 0;
@@ -363,15 +334,147 @@ double Model::ClassesCostAs(std::u16string_view text, double* lettersRough) cons
         for (size_t k = 0; k < Kinds; ++k) kindCost[k] += nextOf[k][pair];
         eighths += c < 0x10000 && ranked[c] ? ranked[c] : withinOf[symbol];
         const int caseState = c < 0x10000 ? caseOf[c] : 0;
-        if (caseState) eighths += capital[previousCase][caseState - 1];
+        if (caseState) eighths += model.capital[previousCase][caseState - 1];
         if (caseState == 2 && previousCase == 1 && c >= 0x80) eighths += kCapitalInWordEighths;
         previous = symbolClass;
         previousCase = NextCaseRun(previousCase, caseState);
-    });
-    for (size_t k = 0; k < Kinds; ++k) kindCost[k] += next[k][previous * n + kBoundary];
-    if constexpr (Kinds > 0) eighths += *std::min_element(kindCost.begin(), kindCost.end());
-    if (lettersRough) *lettersRough = static_cast<double>(roughEighths) / 8;
-    return static_cast<double>(eighths) / 8;
+    }
+
+    // A run of ASCII (RunsOf) after its first two characters: the walk is
+    // where it would be, whatever came before them.
+    void Take(const AsciiRuns::Run& run)
+    {
+        eighths += run.eighths, rough += run.rough;
+        for (size_t k = 0; k < Kinds; ++k) kindCost[k] += run.kinds[k];
+        previous = run.lastClass;
+        previousCase = run.lastCase;
+        previousScript = run.lastScript;
+        previousLetter = run.lastLetter;
+        dotAfter = 0;
+    }
+
+    double Total()
+    {
+        for (size_t k = 0; k < Kinds; ++k) kindCost[k] += nextOf[k][previous * n + kBoundary];
+        if constexpr (Kinds > 0) eighths += *std::min_element(kindCost.begin(), kindCost.end());
+        return static_cast<double>(eighths) / 8;
+    }
+
+    const Model& model;
+    const SymbolTraits* traits;
+    const size_t n = ClassCount();
+    std::array<const uint8_t*, Kinds> nextOf{};
+    const uint8_t* caseOf = TheInventory().caseState.data();
+    const uint8_t* ranked = model.ranked_.data();
+    const uint8_t* withinOf = model.within.data();
+    const Symbol* bmp = model.bmp_.data();
+    const uint8_t* alone = model.alone_.data();
+    uint64_t eighths = 0;
+    std::array<uint64_t, Kinds> kindCost{};  // the classes' cost as each kind of writing
+    uint64_t rough = 0;  // the letters' stand-in
+    Symbol previous = kBoundary;  // the class of the character before
+    int previousCase = 0;
+    uint8_t previousScript = 0;  // of the letter before, in the same word
+    char32_t previousLetter = 0;
+    int dotAfter = 0;  // a middle dot just before, after a letter: 1; after an l: 2
+    bool dotInWord = false;
+};
+
+// The kinds of writing counted side by side, their number known to the
+// compiler (three, in the shipped model): one sum each, kept in registers.
+template <typename Visit>
+auto Model::WithKinds(Visit visit) const
+{
+    switch (std::min(next.size(), AsciiRuns::kMostKinds)) {
+    case 0: return visit(std::integral_constant<size_t, 0>{});
+    case 1: return visit(std::integral_constant<size_t, 1>{});
+    case 2: return visit(std::integral_constant<size_t, 2>{});
+    case 3: return visit(std::integral_constant<size_t, 3>{});
+    default: return visit(std::integral_constant<size_t, AsciiRuns::kMostKinds>{});
+    }
+}
+
+double Model::ClassesCost(std::u16string_view text) const { return ClassesCost(text, nullptr, nullptr); }
+
+double Model::ClassesCost(std::u16string_view text, double* lettersRough) const
+{
+    return ClassesCost(text, lettersRough, nullptr);
+}
+
+double Model::ClassesCost(std::u16string_view text, double* lettersRough, const AsciiRuns* runs) const
+{
+    return WithKinds([&](auto kinds) { return ClassesCostAs<decltype(kinds)::value>(text, lettersRough, runs); });
+}
+
+AsciiRuns Model::RunsOf(std::u16string_view text) const
+{
+    return WithKinds([&](auto kinds) { return RunsOfAs<decltype(kinds)::value>(text); });
+}
+
+template <size_t Kinds>
+double Model::ClassesCostAs(std::u16string_view text, double* lettersRough, const AsciiRuns* runs) const
+{
+    ClassesWalk<Kinds> walk(*this);
+    // The runs, where the text keeps them.
+    const bool aligned = runs && runs->text_.size() == text.size();
+    const AsciiRuns::Run* run = aligned ? runs->runs_.data() : nullptr;
+    const AsciiRuns::Run* const runsEnd = aligned ? run + runs->runs_.size() : nullptr;
+    auto kept = [&](const AsciiRuns::Run& r) {
+        return text.substr(r.from, r.to - r.from) == std::u16string_view(runs->text_).substr(r.from, r.to - r.from);
+    };
+    size_t nextRun = run != runsEnd ? run->from : SIZE_MAX;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i >= nextRun) {
+            while (run != runsEnd && run->from < i) ++run;  // passed amid a surrogate pair
+            const AsciiRuns::Run* here = run != runsEnd && run->from == i ? run++ : nullptr;
+            nextRun = run != runsEnd ? run->from : SIZE_MAX;
+            if (here && kept(*here)) {
+                walk.Step(text[i]);
+                walk.Step(text[i + 1]);
+                walk.Take(*here);
+                i = here->to - 1;
+                continue;
+            }
+        }
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        walk.Step(c);
+    }
+    if (lettersRough) *lettersRough = static_cast<double>(walk.rough) / 8;
+    return walk.Total();
+}
+
+template <size_t Kinds>
+AsciiRuns Model::RunsOfAs(std::u16string_view text) const
+{
+    // Runs this long at least: shorter ones save less than they take.
+    constexpr size_t kShortest = 6;
+    AsciiRuns runs;
+    runs.text_ = text;
+    for (size_t from = 0; from < text.size();) {
+        if (text[from] >= 0x80) {
+            ++from;
+            continue;
+        }
+        size_t to = from;
+        while (to < text.size() && text[to] < 0x80) ++to;
+        if (to - from >= kShortest) {
+            ClassesWalk<Kinds> walk(*this);
+            walk.Step(text[from]);
+            walk.Step(text[from + 1]);
+            walk.eighths = walk.rough = 0;
+            walk.kindCost = {};
+            for (size_t i = from + 2; i < to; ++i) walk.Step(text[i]);
+            AsciiRuns::Run run{from, to, walk.eighths, walk.rough, {}, walk.previous,
+                               static_cast<uint8_t>(walk.previousCase), walk.previousScript,
+                               static_cast<char16_t>(walk.previousLetter)};
+            std::copy(walk.kindCost.begin(), walk.kindCost.end(), run.kinds.begin());
+            runs.runs_.push_back(run);
+        }
+        from = to;
+    }
+    return runs;
 }
 
 void WordCosts::Clear()
@@ -545,8 +648,9 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
     // word less than one that writes it.
     std::vector<size_t>& chosen = words.chosen_;  // indices into languages
     chosen.clear();
-    for (size_t l = 0; l < all; ++l)
-        if (writes[l / 64] >> (l % 64) & 1) chosen.push_back(l);
+    for (size_t half = 0; half < writes.size(); ++half)
+        for (uint64_t bits = writes[half]; bits != 0; bits &= bits - 1)
+            chosen.push_back(half * 64 + static_cast<size_t>(std::countr_zero(bits)));
     if (chosen.empty())
         for (size_t l = 0; l < all; ++l) chosen.push_back(l);
     const size_t count = chosen.size();

@@ -114,6 +114,28 @@ private:
 // A ceiling no text's letters reach (LettersCost): their cost in full.
 inline constexpr double kNoCeiling = 1e18;
 
+// The classes' part of a text's runs of ASCII, worked out once (Model::
+// RunsOf) for the many texts made of it that keep them in their places (its
+// misreadings undone into single-byte code pages leave its ASCII be): the
+// cost of each such text then walks the rest of it alone. Holds a copy of
+// the text.
+class AsciiRuns {
+private:
+    friend class Model;
+    static constexpr size_t kMostKinds = 4;
+    struct Run {
+        size_t from, to;  // text[from, to), its cost counted from its third character
+        uint64_t eighths, rough;
+        std::array<uint64_t, kMostKinds> kinds;
+        // The walk's state after its last character.
+        Symbol lastClass;
+        uint8_t lastCase, lastScript;
+        char16_t lastLetter;
+    };
+    std::u16string text_;
+    std::vector<Run> runs_;
+};
+
 class Model {
 public:
     // Costs in eighths of a bit.
@@ -149,6 +171,10 @@ public:
     // it most. With the classes' part, for choosing the texts worth judging
     // in full.
     double ClassesCost(std::u16string_view text, double* lettersRough) const;
+    // The same, quicker for a text that keeps the runs of ASCII of the text
+    // `runs` was made of in their places; the cost is the same.
+    double ClassesCost(std::u16string_view text, double* lettersRough, const AsciiRuns* runs) const;
+    AsciiRuns RunsOf(std::u16string_view text) const;
     double LettersCost(std::u16string_view text, const Language*& language) const;
     // The same, with the words' costs kept in (and taken from) `words`, and
     // given up (more than `ceiling` returned) once every language has cost
@@ -171,8 +197,15 @@ public:
 
 private:
 
+    // The classes' part walked a character at a time, with next.size() known.
     template <size_t Kinds>
-    double ClassesCostAs(std::u16string_view text, double* lettersRough) const;  // with next.size() known
+    struct ClassesWalk;
+    template <typename Visit>
+    auto WithKinds(Visit visit) const;
+    template <size_t Kinds>
+    double ClassesCostAs(std::u16string_view text, double* lettersRough, const AsciiRuns* runs) const;
+    template <size_t Kinds>
+    AsciiRuns RunsOfAs(std::u16string_view text) const;
 
     std::vector<Symbol> bmp_;  // the symbol of each character below U+10000
     // Of each ranked character, its cost among its band's (common ones cost

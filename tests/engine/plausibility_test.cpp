@@ -97,4 +97,33 @@ TEST(Plausibility, KeptWordCostsGiveTheCostsOfFreshOnes)
     }
 }
 
+// The classes' part of a text that keeps another's runs of ASCII in their
+// places is worked out from them; its cost and the letters' stand-in must
+// be what a walk through the whole text gives, whatever the text holds
+// where (capitals, a middle dot, a character beyond U+FFFF, a lost one
+// beside a run) and whether it keeps the runs or not.
+TEST(Plausibility, ClassesCostFromKeptRunsIsTheWholeWalks)
+{
+    const Model& model = plausibility::ShippedModel();
+    std::vector<std::u16string> texts = Texts();
+    for (const std::u16string extra : {u"ABC·DEFGH Él·lipse ÉTÉ McDonald iPhone", u"Ok \U0001F600 done, Smile \U0001F600aaaaaaa",
+                                       u"\uFFFDabcdefgh\uFFFD \u00E9lan cl\u00B7ster zzzzzz"}) {
+        texts.push_back(extra);
+        for (size_t at = 0; at < extra.size(); at += 3) {
+            std::u16string changed = extra;
+            changed[at] = changed[at] < 0x80 ? u'\u00E9' : u'e';  // a run cut, or one made longer
+            texts.push_back(changed);
+        }
+    }
+    for (const std::u16string& of : texts) {
+        const plausibility::AsciiRuns runs = model.RunsOf(of);
+        for (const std::u16string& text : texts) {
+            double rough = 0, roughFromRuns = 0;
+            const double whole = model.ClassesCost(text, &rough);
+            EXPECT_EQ(model.ClassesCost(text, &roughFromRuns, &runs), whole) << Utf8(text) << " with the runs of " << Utf8(of);
+            EXPECT_EQ(roughFromRuns, rough) << Utf8(text) << " with the runs of " << Utf8(of);
+        }
+    }
+}
+
 }  // namespace
