@@ -7,6 +7,7 @@
 #include <array>
 #include <bitset>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -826,15 +827,16 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     // first repair alone), and for UTF-8 inside (UTF-8 read as
     // Windows-1251, saved, then read as Latin-1) under the roughly most
     // plausible others: the ways text is misread twice nearly always.
-    const size_t firsts = ranking.candidates.size();
-    for (size_t i = 0; i < firsts; ++i) {
-        const Candidate first = ranking.candidates[i];
+    std::vector<Candidate> seconds;
+    for (size_t i = 0; i < ranking.candidates.size(); ++i) {
+        const Candidate& first = ranking.candidates[i];
         const bool utf8 = first.layers[0].real == 65001;
         if (i >= kSecondLayerFrom && !utf8) continue;
         static constexpr int32_t kUtf8[] = {65001};
         for (Candidate& second : OneLayer(first.text, first.layers, first.evidence, utf8 ? RealCodePages() : kUtf8))
-            ranking.candidates.push_back(std::move(second));
+            seconds.push_back(std::move(second));
     }
+    std::move(seconds.begin(), seconds.end(), std::back_inserter(ranking.candidates));
     // Costed in full in the order of their rough cost; the letters, which
     // cost the most to judge, are given up on for a candidate once it
     // cannot come within kWithin bits of the best so far (garbage, after a
