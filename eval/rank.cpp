@@ -12,17 +12,18 @@
 
 namespace {
 
+const char* const kVerdicts[] = {"repaired", "looks right", "not sure"};
+
 void RankEachLine()
 {
-    const char* verdicts[] = {"repaired", "looks right", "not sure"};
     for (std::string line; std::getline(std::cin, line);) {
         const std::u16string text = corpus::FromUtf8(line);
         const Ranking r = RankRepairs(text);
-        std::printf("%s\t%s\t%.3f\n", line.c_str(), verdicts[static_cast<int>(r.verdict)], r.cost);
+        std::printf("%s\t%s\t%.3f\n", line.c_str(), kVerdicts[static_cast<int>(r.verdict)], r.cost);
         for (const Candidate& c : r.candidates)
             std::printf("\t%.3f\t%s\t%s\n", c.cost, Describe(c.layers).c_str(), corpus::ToUtf8(c.text).c_str());
         const AutoRepair repair = RepairAutomatically(text);
-        std::printf("\t= %s %s\n", verdicts[static_cast<int>(repair.verdict)], corpus::ToUtf8(repair.text).c_str());
+        std::printf("\t= %s %s\n", kVerdicts[static_cast<int>(repair.verdict)], corpus::ToUtf8(repair.text).c_str());
     }
 }
 
@@ -37,9 +38,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::u16string text = corpus::FromUtf8(argv[i]);
         const Ranking r = RankRepairs(text);
-        const char* verdicts[] = {"repaired", "looks right", "not sure"};
         std::printf("%s: %s, cost %.1f, evidence tier %d\n", corpus::ToUtf8(r.judged).c_str(),
-                    verdicts[static_cast<int>(r.verdict)], r.cost, static_cast<int>(EvidenceOf(r.judged)));
+                    kVerdicts[static_cast<int>(r.verdict)], r.cost, static_cast<int>(EvidenceOf(r.judged)));
         const auto& model = plausibility::ShippedModel();
         auto parts = [&](std::u16string_view t) {
             const plausibility::Language* language = nullptr;
@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         parts(r.judged);
         std::printf("\n");
         const AutoRepair repair = RepairAutomatically(text);
-        std::printf("  repair: %s%s\n", verdicts[static_cast<int>(repair.verdict)],
+        std::printf("  repair: %s%s\n", kVerdicts[static_cast<int>(repair.verdict)],
                     repair.verdict == Verdict::Repaired ? (" -> " + corpus::ToUtf8(repair.text)).c_str() : "");
         if (!r.candidates.empty())
             std::printf("  best: plausible %d, reads as words %d, makes known words %d\n",

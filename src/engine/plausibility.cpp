@@ -385,20 +385,13 @@ struct Model::ClassesWalk {
 template <typename Visit>
 auto Model::WithKinds(Visit visit) const
 {
-    switch (std::min(next.size(), AsciiRuns::kMostKinds)) {
+    switch (std::min(next.size(), kMostKinds)) {
     case 0: return visit(std::integral_constant<size_t, 0>{});
     case 1: return visit(std::integral_constant<size_t, 1>{});
     case 2: return visit(std::integral_constant<size_t, 2>{});
     case 3: return visit(std::integral_constant<size_t, 3>{});
-    default: return visit(std::integral_constant<size_t, AsciiRuns::kMostKinds>{});
+    default: return visit(std::integral_constant<size_t, kMostKinds>{});
     }
-}
-
-double Model::ClassesCost(std::u16string_view text) const { return ClassesCost(text, nullptr, nullptr); }
-
-double Model::ClassesCost(std::u16string_view text, double* lettersRough) const
-{
-    return ClassesCost(text, lettersRough, nullptr);
 }
 
 double Model::ClassesCost(std::u16string_view text, double* lettersRough, const AsciiRuns* runs) const

@@ -114,6 +114,9 @@ private:
 // A ceiling no text's letters reach (LettersCost): their cost in full.
 inline constexpr double kNoCeiling = 1e18;
 
+// The kinds of writing the classes' part tells apart at the most.
+inline constexpr size_t kMostKinds = 4;
+
 // The classes' part of a text's runs of ASCII, worked out once (Model::
 // RunsOf) for the many texts made of it that keep them in their places (its
 // misreadings undone into single-byte code pages leave its ASCII be): the
@@ -122,7 +125,6 @@ inline constexpr double kNoCeiling = 1e18;
 class AsciiRuns {
 private:
     friend class Model;
-    static constexpr size_t kMostKinds = 4;
     struct Run {
         size_t from, to;  // text[from, to), its cost counted from its third character
         uint64_t eighths, rough;
@@ -164,16 +166,14 @@ public:
     // The same, with the language that ends the text best.
     double Cost(std::u16string_view text, const Language*& language) const;
     // The two parts: classes, characters among their symbols and capitals;
-    // and the letters, under the languages.
-    double ClassesCost(std::u16string_view text) const;
-    // The same, with a quick stand-in for LettersCost in the same pass:
-    // each letter at what it costs on its own in the language that writes
-    // it most. With the classes' part, for choosing the texts worth judging
-    // in full.
-    double ClassesCost(std::u16string_view text, double* lettersRough) const;
-    // The same, quicker for a text that keeps the runs of ASCII of the text
-    // `runs` was made of in their places; the cost is the same.
-    double ClassesCost(std::u16string_view text, double* lettersRough, const AsciiRuns* runs) const;
+    // and the letters, under the languages. The classes' part gives, when
+    // asked, a quick stand-in for LettersCost from the same pass (each
+    // letter at what it costs on its own in the language that writes it
+    // most: with the classes' part, for choosing the texts worth judging in
+    // full); and comes quicker, the same, for a text that keeps the runs of
+    // ASCII of the text `runs` was made of in their places.
+    double ClassesCost(std::u16string_view text, double* lettersRough = nullptr,
+                       const AsciiRuns* runs = nullptr) const;
     AsciiRuns RunsOf(std::u16string_view text) const;
     double LettersCost(std::u16string_view text, const Language*& language) const;
     // The same, with the words' costs kept in (and taken from) `words`, and
