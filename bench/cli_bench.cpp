@@ -1,4 +1,4 @@
-// cpfix itself, as a user runs it (`cpfix FILE > /dev/null`), beside
+// cpfix itself, as a user runs it (`cpfix FILE > /dev/null`, on the machine's threads), beside
 // reading the same file into memory, in one run: prints
 // "ratio cli-<kind>-<size> <cpfix median / read median>" for a clean file
 // (ASCII rows and right sentences with accents, Cyrillic and Greek) and a

@@ -5,6 +5,10 @@
 namespace {
 constexpr size_t kReadBytes = size_t(256) << 10;
 constexpr size_t kWriteBytes = size_t(256) << 10;
+// A batch this large keeps every thread busy between two waits for the
+// slowest: some tens of milliseconds of judging.
+constexpr size_t kBatchLines = 4096;
+constexpr size_t kBatchBytes = size_t(4) << 20;
 }  // namespace
 
 LineReader::LineReader(os::File& file) : file_(file), buffer_(new char[kLongestLine + kReadBytes]) {}
@@ -42,6 +46,30 @@ void LineReader::Refill()
     atEnd_ = got == 0;
     end_ += got;
     bytesRead_ += got;
+}
+
+void LineBatch::Clear()
+{
+    bytes_.clear();
+    entries_.clear();
+    places_.clear();
+}
+
+bool LineBatch::Full() const { return entries_.size() >= kBatchLines || bytes_.size() >= kBatchBytes; }
+
+void LineBatch::Add(const Line& line, const Entry& entry)
+{
+    places_.push_back({bytes_.size(), line.text.size(), line.ending.size()});
+    bytes_.append(line.text).append(line.ending);
+    entries_.push_back(entry);
+}
+
+std::vector<std::string_view> LineBatch::Judgeable() const
+{
+    std::vector<std::string_view> texts(Size());
+    for (size_t i = 0; i < Size(); ++i)
+        if (entries_[i].whole) texts[i] = Text(i);
+    return texts;
 }
 
 Writer::Writer(os::File& file) : file_(file) { buffer_.reserve(kWriteBytes); }

@@ -1,7 +1,9 @@
 #include "options.h"
 
 #include "base/error.h"
+#include "judges.h"
 
+#include <algorithm>
 #include <charconv>
 
 const char kHelp[] = R"(Usage: cpfix [OPTION]... [FILE]...
@@ -31,6 +33,9 @@ CRLF) and a byte-order mark are kept.
                         FILE:LINE: the misreading undone
       --report FILE     write the same to FILE, as tab-separated values
                         (file, line, misreading, characters lost)
+  -j, --jobs N          judge lines on N threads (by default, as many as
+                        the machine runs at once, up to 16); the output is
+                        the same whatever N
   -h, --help            show this help and exit
   -V, --version         show the version and exit
 
@@ -60,11 +65,21 @@ int32_t CodePageNumber(const std::string& text)
     return number;
 }
 
+unsigned JobsNumber(const std::string& text)
+{
+    unsigned number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number < 1 || number > kMostJobs)
+        throw Error("--jobs takes a number of threads from 1 to " + std::to_string(kMostJobs) + ", not '" + text + "'");
+    return number;
+}
+
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& arguments)
 {
     Options options;
+    options.jobs = std::min(MachineThreads(), kDefaultMostJobs);
     bool optionsOver = false, backup = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -77,6 +92,8 @@ Options ParseOptions(const std::vector<std::string>& arguments)
         std::optional<std::string> value;
         if (const size_t equals = argument.find('='); argument.starts_with("--") && equals != std::string::npos)
             name = argument.substr(0, equals), value = argument.substr(equals + 1);
+        else if (argument.starts_with("-j") && argument.size() > 2)  // -j4, as make takes it
+            name = "-j", value = argument.substr(2);
         auto valueOf = [&]() -> std::string {
             if (value) return *value;
             if (i + 1 == arguments.size()) throw Error(name + " needs a value");
@@ -95,6 +112,7 @@ Options ParseOptions(const std::vector<std::string>& arguments)
         else if (name == "--backup") options.backupSuffix = valueOf(), backup = true;
         else if (name == "--report") options.report = valueOf();
         else if (name == "--code-page") options.codePage = CodePageNumber(valueOf());
+        else if (name == "-j" || name == "--jobs") options.jobs = JobsNumber(valueOf());
         else throw Error("unknown option " + name);
     }
     if (options.help || options.version) return options;

@@ -14,6 +14,7 @@ struct Options {
     bool check = false;
     bool explain = false;
     std::optional<std::string> report;  // the explanation as TSV, to this file
+    unsigned jobs = 1;  // threads judging lines: the machine's, unless told
     bool help = false, version = false;
 };
 

@@ -1,7 +1,7 @@
 #include "run.h"
 
 #include "base/error.h"
-#include "line_fixer.h"
+#include "judges.h"
 #include "lines.h"
 #include "telling.h"
 
@@ -17,6 +17,7 @@ struct Tally {
     uint64_t notUtf8 = 0, firstNotUtf8 = 0;
     uint64_t unreadable = 0, firstUnreadable = 0;
     uint64_t tooLong = 0, firstTooLong = 0;
+    std::string firstMisreading;  // of the first line repaired
 };
 
 void Count(uint64_t& count, uint64_t& first, uint64_t line)
@@ -32,61 +33,29 @@ std::string Lines(uint64_t count, uint64_t first)
 class Work {
 public:
     Work(const Options& options, os::File& standardError, os::File* report, std::optional<uint64_t> total)
-        : options_(options), fixer_(options.codePage),
+        : options_(options), judges_(options.codePage, options.jobs),
           telling_(standardError, report, options.explain, total)
     {
     }
 
     Telling& Teller() { return telling_; }
 
-    // One input's lines through the fixer to `out` (none: --check). Stops at
-    // a line that is not UTF-8 when `wholeOrNothing` (the file is then
+    // One input's lines through the judges to `out` (none: --check). Stops
+    // at a line that is not UTF-8 when `wholeOrNothing` (the file is then
     // left as it is), and at the first repair when checking unexplained.
     Tally Repair(os::File& input, Writer* out, bool wholeOrNothing)
     {
         LineReader reader(input);
+        Reading reading;
         Tally tally;
-        Line line;
-        bool lineStarts = true;
-        auto put = [&](std::string_view bytes) {
-            if (out) out->Put(bytes);
-        };
-        while (reader.Next(line)) {
-            if (lineStarts) ++tally.lines;
-            const bool pieceOfLine = !lineStarts;
-            lineStarts = !line.ending.empty();
-            std::string_view text = line.text;
-            if (tally.lines == 1 && !pieceOfLine && text.starts_with(kByteOrderMark)) {
-                put(kByteOrderMark);
-                text.remove_prefix(kByteOrderMark.size());
+        for (bool goOn = true; goOn && ReadAhead(reader, reading);) {
+            judges_.Judge(batch_.Judgeable(), judged_);
+            for (size_t i = 0; goOn && i < batch_.Size(); ++i) {
+                if (!PassOn(i, input.Name(), tally, out, wholeOrNothing)) return tally;
+                telling_.Progress(bytesBefore_, reader.BytesDone());
+                // Checking unexplained, the first repair says all.
+                goOn = out || tally.repaired == 0 || options_.explain || options_.report;
             }
-            if (!line.whole) {
-                if (!pieceOfLine) Count(tally.tooLong, tally.firstTooLong, tally.lines);
-                put(text);
-            } else {
-                switch (fixer_.Fix(text)) {
-                case LineFixer::Outcome::Unchanged:
-                    put(text);
-                    break;
-                case LineFixer::Outcome::Repaired:
-                    Count(tally.repaired, tally.firstRepaired, tally.lines);
-                    telling_.Repaired(input.Name(), tally.lines, fixer_);
-                    put(fixer_.Text());
-                    break;
-                case LineFixer::Outcome::NotUtf8:
-                    Count(tally.notUtf8, tally.firstNotUtf8, tally.lines);
-                    if (wholeOrNothing) return tally;
-                    put(text);
-                    break;
-                case LineFixer::Outcome::Unreadable:
-                    Count(tally.unreadable, tally.firstUnreadable, tally.lines);
-                    put(text);
-                    break;
-                }
-            }
-            put(line.ending);
-            telling_.Progress(bytesBefore_, reader.BytesDone());
-            if (!out && tally.repaired > 0 && !options_.explain && !options_.report) break;
         }
         bytesBefore_ += reader.BytesDone();
         return tally;
@@ -110,7 +79,7 @@ public:
         if (options_.check && tally.repaired > 0) {
             if (!options_.explain)
                 telling_.Say(name + ": line " + std::to_string(tally.firstRepaired) + " would be repaired (" +
-                             fixer_.Misreading() + ")");
+                             tally.firstMisreading + ")");
             return kExitWouldRepair;
         }
         return kExitDone;
@@ -141,8 +110,72 @@ public:
     }
 
 private:
+    // Where reading an input stands.
+    struct Reading {
+        uint64_t lines = 0;  // begun so far
+        bool lineStarts = true;
+    };
+
+    // The batch filled with the next lines; false once none is left.
+    bool ReadAhead(LineReader& reader, Reading& reading)
+    {
+        batch_.Clear();
+        for (Line line; !batch_.Full() && reader.Next(line);) {
+            LineBatch::Entry entry;
+            entry.whole = line.whole;
+            entry.pieceOfLine = !reading.lineStarts;
+            if (reading.lineStarts) ++reading.lines;
+            entry.number = reading.lines;
+            reading.lineStarts = !line.ending.empty();
+            entry.byteOrderMark = entry.number == 1 && !entry.pieceOfLine && line.text.starts_with(kByteOrderMark);
+            if (entry.byteOrderMark) line.text.remove_prefix(kByteOrderMark.size());
+            batch_.Add(line, entry);
+        }
+        return batch_.Size() > 0;
+    }
+
+    // The batch's line i, judged, to `out` and told of; false at a line
+    // that is not UTF-8 when `wholeOrNothing`.
+    bool PassOn(size_t i, const std::string& name, Tally& tally, Writer* out, bool wholeOrNothing)
+    {
+        auto put = [&](std::string_view bytes) {
+            if (out) out->Put(bytes);
+        };
+        const LineBatch::Entry& entry = batch_[i];
+        const Judged& judged = judged_[i];
+        tally.lines = entry.number;
+        if (entry.byteOrderMark) put(kByteOrderMark);
+        std::string_view text = batch_.Text(i);
+        if (!entry.whole) {
+            if (!entry.pieceOfLine) Count(tally.tooLong, tally.firstTooLong, tally.lines);
+        } else {
+            switch (judged.outcome) {
+            case LineFixer::Outcome::Unchanged:
+                break;
+            case LineFixer::Outcome::Repaired:
+                if (tally.repaired == 0) tally.firstMisreading = judged.misreading;
+                Count(tally.repaired, tally.firstRepaired, tally.lines);
+                telling_.Repaired(name, tally.lines, judged.misreading, judged.lost);
+                text = judged.text;
+                break;
+            case LineFixer::Outcome::NotUtf8:
+                Count(tally.notUtf8, tally.firstNotUtf8, tally.lines);
+                if (wholeOrNothing) return false;
+                break;
+            case LineFixer::Outcome::Unreadable:
+                Count(tally.unreadable, tally.firstUnreadable, tally.lines);
+                break;
+            }
+        }
+        put(text);
+        put(batch_.Ending(i));
+        return true;
+    }
+
     const Options& options_;
-    LineFixer fixer_;
+    Judges judges_;
+    LineBatch batch_;
+    std::vector<Judged> judged_;  // of the batch's lines
     Telling telling_;
     uint64_t bytesBefore_ = 0;
 };

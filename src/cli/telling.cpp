@@ -1,7 +1,5 @@
 #include "telling.h"
 
-#include "line_fixer.h"
-
 #include <cstdio>
 
 namespace {
@@ -51,17 +49,17 @@ void Telling::Say(const std::string& message)
     error_.Flush();
 }
 
-void Telling::Repaired(const std::string& name, uint64_t line, const LineFixer& fixer)
+void Telling::Repaired(const std::string& name, uint64_t line, const std::string& misreading, size_t lost)
 {
     const std::string number = std::to_string(line);
     if (explain_) {
-        std::string text = name + ":" + number + ": " + fixer.Misreading();
-        if (fixer.Lost() > 0) text += " (" + std::to_string(fixer.Lost()) + " characters lost)";
+        std::string text = name + ":" + number + ": " + misreading;
+        if (lost > 0) text += " (" + std::to_string(lost) + " characters lost)";
         error_.Put(text + "\n");
         if (toTerminal_) error_.Flush();
     }
     if (report_)
-        report_->Put(Field(name) + "\t" + number + "\t" + fixer.Misreading() + "\t" + std::to_string(fixer.Lost()) + "\n");
+        report_->Put(Field(name) + "\t" + number + "\t" + misreading + "\t" + std::to_string(lost) + "\n");
 }
 
 void Telling::DrawProgress(uint64_t bytes)

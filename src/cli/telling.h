@@ -10,8 +10,6 @@
 #include <optional>
 #include <string>
 
-class LineFixer;
-
 class Telling {
 public:
     // `total`: the bytes of all the input, when known.
@@ -20,7 +18,7 @@ public:
     // "cpfix: <message>", at once.
     void Say(const std::string& message);
     // A repaired line, in the explanation and the report.
-    void Repaired(const std::string& name, uint64_t line, const LineFixer& fixer);
+    void Repaired(const std::string& name, uint64_t line, const std::string& misreading, size_t lost);
     // Bytes of input done so far (of the inputs before this one, and in it).
     void Progress(uint64_t bytesDone, uint64_t bytesOfThisInput)
     {

@@ -166,7 +166,8 @@ public:
 private:
     static constexpr size_t kKeptWords = 2048;  // about 1.4 MB of costs
     static inline std::mutex mutex_;
-    static inline std::array<std::unique_ptr<plausibility::WordCosts>, 2> kept_;
+    // Enough for the rankings a program runs at once (cpfix: a thread each).
+    static inline std::array<std::unique_ptr<plausibility::WordCosts>, 16> kept_;
     std::unique_ptr<plausibility::WordCosts> words_;
 };
 
@@ -495,7 +496,11 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
         kept.cost += prior - keptPrior;
     };
     const bool utf8 = std::find(reals.begin(), reals.end(), 65001) != reals.end();
+    const bool utf8Alone = utf8 && reals.size() == 1;
     for (int32_t readAs : ReadAsCodePages()) {
+        // Under a first misreading, a layer of UTF-8 alone makes nothing of
+        // bytes of another shape (nor does the damaged reading, never tried there).
+        if (utf8Alone && !before.empty() && !MayBeUtf8ReadAs(text, readAs)) continue;
         std::optional<std::string> bytes = EncodeExactly(text, readAs);
         // The bytes as UTF-8, when they are: asked once, for the damage and the candidate.
         std::optional<std::optional<std::u16string>> asUtf8;

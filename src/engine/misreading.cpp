@@ -228,6 +228,30 @@ std::optional<std::string> EncodeExactly(std::u16string_view text, int32_t codeP
     return bytes;
 }
 
+bool MayBeUtf8ReadAs(std::u16string_view text, int32_t readAs)
+{
+    if (!SingleByte(readAs)) return true;
+    const SingleByteCode& code = CodeOf(readAs);
+    int wanted = 0;  // bytes after a lead its sequence still wants
+    for (const char16_t c : text) {
+        const int byte = code.Byte(c);
+        if (byte < 0) return false;
+        if (byte < 0x80) {
+            if (wanted > 0) return false;
+            continue;
+        }
+        const bool continues = byte >= 0x80 && byte <= 0xBF;
+        if (wanted > 0) {
+            if (!continues) return false;
+            --wanted;
+            continue;
+        }
+        wanted = byte >= 0xC2 && byte <= 0xDF ? 1 : byte >= 0xE0 && byte <= 0xEF ? 2 : byte >= 0xF0 && byte <= 0xF4 ? 3 : -1;
+        if (wanted < 0) return false;
+    }
+    return wanted == 0;
+}
+
 namespace {
 
 // The bytes decoded, each byte or sequence one that the code page defines;

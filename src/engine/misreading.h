@@ -68,6 +68,14 @@ std::optional<std::u16string> Misread(std::u16string_view text, Misreading misre
 // stand-ins) and the whole read back as it is.
 std::optional<std::string> EncodeExactly(std::u16string_view text, int32_t codePage);
 
+// Whether a text read as a single-byte code page may have been UTF-8: it
+// gives every character from a byte, and its bytes fall into sequences of
+// UTF-8's shape (a lead and as many bytes after it as the lead says), as
+// DecodeDefined's UTF-8 needs of them. A test without the bytes made, that
+// rules most texts out at their first character beyond ASCII; true for
+// other code pages, which it does not test.
+bool MayBeUtf8ReadAs(std::u16string_view text, int32_t readAs);
+
 // The text of bytes of which every byte or sequence is one the code page
 // defines as a character (UTF-8 strictly; a stand-in, a C1 control or a
 // private-use character given for a byte means it is not defined).

@@ -176,6 +176,38 @@ TEST_F(Cli, CheckChangesNothingAndSaysByItsStatusWhetherSomeLineWouldBeRepaired)
     EXPECT_EQ(Cpfix({"--check", Put("d", kMisread), Put("e", kNotUtf8)}).status, 2);
 }
 
+// Lines are read ahead some thousands at a time and judged on several
+// threads: what comes out, and what is told of it, is what one gives.
+TEST_F(Cli, SeveralThreadsGiveWhatOneGivesOverManyLines)
+{
+    const std::string mixed = kMixed.substr(3) + "\n";  // ten lines, without the BOM
+    std::string lines;
+    for (int i = 0; i < 600; ++i) lines += (i == 500 ? "caf\xE9\n" : "") + mixed;
+    const std::string file = Put("many.txt", lines);
+    const Result one = Cpfix({"-j", "1", "--explain", file});
+    const Result several = Cpfix({"--jobs=3", "--explain", file});
+    EXPECT_EQ(Cpfix({"-j2", "--explain", file}).out, one.out);
+    EXPECT_EQ(one.status, 2);
+    EXPECT_EQ(several.status, one.status);
+    EXPECT_EQ(several.out, one.out);
+    EXPECT_EQ(several.err, one.err);
+    EXPECT_THAT(one.err, HasSubstr("many.txt:6001: UTF-8 read as Windows-1252\n"));
+    EXPECT_THAT(one.err, HasSubstr("many.txt: line 5001 not valid UTF-8"));
+
+    // Beyond the first lines read ahead: the first repair and the line
+    // that is not UTF-8 are still the ones named.
+    std::string right;
+    for (int i = 0; i < 2500; ++i) right += kRight;
+    const Result check = Cpfix({"--check", "-j", "3", Put("late.txt", right + kMisread + kMisread)});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_THAT(check.err, HasSubstr("late.txt: line 5001 would be repaired (UTF-8 read as Windows-1251)"));
+    const std::string latin1 = Put("latin1.txt", right + kMisread + kNotUtf8);
+    const Result rewrite = Cpfix({"-i", "-j", "3", latin1});
+    EXPECT_EQ(rewrite.status, 2);
+    EXPECT_THAT(rewrite.err, HasSubstr("latin1.txt: line 5002 is not valid UTF-8; left unchanged"));
+    EXPECT_EQ(ReadFile(latin1), right + kMisread + kNotUtf8);
+}
+
 TEST_F(Cli, InPlaceRewritesOnlyTheFilesThatChangeKeepingTheirPermissions)
 {
     const std::string mixed = Put("mixed.txt", kMixed), right = Put("right.txt", kRight);
@@ -366,7 +398,8 @@ TEST_F(Cli, AWrongCommandLineIsToldAndDoesNothing)
         {"--code-page", "99999", file}, {"--code-page", "cyrillic", file}, {"--code-page"},
         {"--check", "-i", file},         {"--backup", ".b", file},         {"-i"},
         {"-i", "-"},                     {"--bogus", file},                 {"-i", "--backup=", file},
-        {"--explain=yes", file},
+        {"--explain=yes", file},         {"-j", "0", file},                {"--jobs", "all", file},
+        {"-j0", file},
     };
     for (const auto& arguments : wrong) {
         const Result result = Cpfix(arguments, kMisread);

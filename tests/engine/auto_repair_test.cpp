@@ -444,6 +444,32 @@ TEST(Misreading, MisreadingAndUndoingGoRoundTrip)
     }
 }
 
+// The shape of UTF-8 rules out only what UTF-8 could not decode: never a
+// text whose bytes give UTF-8 (an emoji written as two surrogates too),
+// however it is cut.
+TEST(Misreading, TheShapeOfUtf8RulesOutOnlyWhatCouldNotBeUtf8)
+{
+    std::vector<std::u16string> texts = {u"Съешь же ещё этих мягких булок", u"Ça coûte très cher, hélas",
+                                         u"😀 ok", u"\u00ED\u00A0\u00BD\u00ED\u00B8\u20AC"};  // 😀 as CESU-8, read as 1252
+    for (const int32_t readAs : ReadAsCodePages())
+        for (const std::u16string& right : {texts[0], texts[1], texts[2]})
+            if (const std::optional<std::u16string> misread = Misread(right, {readAs, 65001})) texts.push_back(*misread);
+    size_t ruledOut = 0;
+    for (const std::u16string& text : texts) {
+        for (size_t cut = 0; cut <= text.size(); ++cut) {
+            const std::u16string_view piece = std::u16string_view(text).substr(0, cut);
+            for (const int32_t readAs : ReadAsCodePages()) {
+                const std::optional<std::string> bytes = EncodeExactly(piece, readAs);
+                const bool decodes = bytes && DecodeDefined(*bytes, 65001);
+                if (decodes) EXPECT_TRUE(MayBeUtf8ReadAs(piece, readAs)) << cut << " " << readAs;
+                ruledOut += !MayBeUtf8ReadAs(piece, readAs);
+            }
+        }
+    }
+    EXPECT_GT(ruledOut, 0u);
+    EXPECT_FALSE(MayBeUtf8ReadAs(u"Съешь", 1251));  // С is a lead, ъ no byte after one
+}
+
 // A long text is undone through its misreading's own table, a short one a
 // character at a time: each gives what the other does, the characters no
 // byte gives (stand-ins, undefined bytes, characters above U+00FF) too,
