@@ -501,6 +501,7 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
         // Under a first misreading, a layer of UTF-8 alone makes nothing of
         // bytes of another shape (nor does the damaged reading, never tried there).
         if (utf8Alone && !before.empty() && !MayBeUtf8ReadAs(text, readAs)) continue;
+        if (!MayHaveBeenReadAs(text, readAs)) continue;
         std::optional<std::string> bytes = EncodeExactly(text, readAs);
         // The bytes as UTF-8, when they are: asked once, for the damage and the candidate.
         std::optional<std::optional<std::u16string>> asUtf8;

@@ -228,6 +228,26 @@ std::optional<std::string> EncodeExactly(std::u16string_view text, int32_t codeP
     return bytes;
 }
 
+bool MayHaveBeenReadAs(std::u16string_view text, int32_t readAs)
+{
+    if (SingleByte(readAs)) return true;
+    // Of each character, whether a single-byte code page text is tried as
+    // read in gives it.
+    static const std::vector<bool> single = [] {
+        std::vector<bool> given(0x10000, false);
+        for (const int32_t page : kReadAs) {
+            if (!SingleByte(page)) continue;
+            const SingleByteCode& code = CodeOf(page);
+            for (int byte = 0; byte < 256; ++byte) {
+                const char16_t c = code.Char(static_cast<uint8_t>(byte));
+                if (code.Byte(c) >= 0) given[c] = true;
+            }
+        }
+        return given;
+    }();
+    return std::any_of(text.begin(), text.end(), [](char16_t c) { return !single[c]; });
+}
+
 bool MayBeUtf8ReadAs(std::u16string_view text, int32_t readAs)
 {
     if (!SingleByte(readAs)) return true;

@@ -68,6 +68,13 @@ std::optional<std::u16string> Misread(std::u16string_view text, Misreading misre
 // stand-ins) and the whole read back as it is.
 std::optional<std::string> EncodeExactly(std::u16string_view text, int32_t codePage);
 
+// Whether a text may have been read in a code page at all, by what it
+// shows: a two-byte code page reads most bytes as characters of its own
+// (ideographs, kana, Hangul), and a text with no character that some
+// single-byte code page it is tried as read in would not give was read in
+// one of those. True for single-byte code pages.
+bool MayHaveBeenReadAs(std::u16string_view text, int32_t readAs);
+
 // Whether a text read as a single-byte code page may have been UTF-8: it
 // gives every character from a byte, and its bytes fall into sequences of
 // UTF-8's shape (a lead and as many bytes after it as the lead says), as

@@ -444,6 +444,28 @@ TEST(Misreading, MisreadingAndUndoingGoRoundTrip)
     }
 }
 
+// Text read in a two-byte code page shows characters no single-byte one
+// gives: whatever it was written in, its misreading always does; right
+// text of the scripts single-byte code pages give never does.
+TEST(Misreading, OnlyTextThatShowsItWasReadInATwoByteCodePage)
+{
+    const std::u16string texts[] = {u"Съешь же ещё этих мягких булок", u"Ça coûte très cher, hélas",
+                                    u"Η παράδοση θα γίνει", u"日本語のテキスト", u"中文文本", u"한국어 텍스트", u"Łódź, «żółw»"};
+    for (const int32_t readAs : {932, 936}) {
+        for (const std::u16string& text : texts) {
+            for (const int32_t real : RealCodePages()) {
+                if (real == readAs) continue;
+                const std::optional<std::u16string> misread = Misread(text, {readAs, real});
+                if (!misread || *misread == text) continue;
+                EXPECT_TRUE(MayHaveBeenReadAs(*misread, readAs)) << readAs << " " << real;
+            }
+        }
+        for (const std::u16string& right : {texts[0], texts[1], texts[2], texts[6]})
+            EXPECT_FALSE(MayHaveBeenReadAs(right, readAs)) << readAs;
+    }
+    EXPECT_TRUE(MayHaveBeenReadAs(u"Съешь", 1251));
+}
+
 // The shape of UTF-8 rules out only what UTF-8 could not decode: never a
 // text whose bytes give UTF-8 (an emoji written as two surrogates too),
 // however it is cut.
