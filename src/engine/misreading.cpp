@@ -372,6 +372,8 @@ std::optional<Undone> UnmisreadLoosely(std::u16string_view text, Misreading misr
     for (size_t i = 0; i < text.size(); ++i) {
         const int byte = code.Byte(text[i]);
         if (byte < 0 && text[i] != utf8::kReplacedByte) return std::nullopt;
+        // A byte no UTF-8 holds, damaged or not (Cyrillic я, German ü).
+        if (byte == 0xC0 || byte == 0xC1 || byte >= 0xF5) return std::nullopt;
         bytes[i] = byte < 0 ? utf8::kReplacedByte : static_cast<char16_t>(byte);
         undone.undefinedKept |= byte >= 0 && !code.Defined(static_cast<uint8_t>(byte));
     }
@@ -411,6 +413,15 @@ std::optional<UndoneInPlaces> UnmisreadInPlaces(std::u16string_view text, Misrea
     if (misreading.real != kUtf8 || std::find(std::begin(kReadAs), std::end(kReadAs), misreading.readAs) == std::end(kReadAs))
         return std::nullopt;
     const SingleByteCode& code = CodeOf(misreading.readAs);
+    // A sequence is a lead and a byte that continues it: a text without
+    // the two side by side holds none (most right text, found at once).
+    bool leadThenContinuation = false;
+    for (size_t i = 0; i + 1 < text.size() && !leadThenContinuation; ++i) {
+        if (code.Byte(text[i]) < 0xC2) continue;
+        const int next = code.Byte(text[i + 1]);
+        leadThenContinuation = next >= 0x80 && next <= 0xBF;
+    }
+    if (!leadThenContinuation) return std::nullopt;
     std::u16string bytes(text.size(), u'\0');  // a character the code page does not give: above any byte
     for (size_t i = 0; i < text.size(); ++i) {
         const int byte = code.Byte(text[i]);

@@ -423,6 +423,13 @@ TEST(Misreading, LooseUndoingTellsWhatALostCharacterMayHaveBeen)
     ASSERT_TRUE(beforeSpace);
     EXPECT_EQ(beforeSpace->text, u"ve\uFFFD je");
     EXPECT_TRUE(beforeSpace->damage.lostRanges.at(0).cutBySpace);
+
+    // 😁 (F0 9F 98 81) with its last byte dropped: a lead of four bytes too.
+    const auto emoji = UnmisreadLoosely(u"\u00F0\u0178\u02DC ok", kUtf8As1252, utf8::SpaceInSequence::AfterDroppedByte);
+    ASSERT_TRUE(emoji);
+    EXPECT_EQ(emoji->text, u"\uFFFD ok");
+    // Bytes no UTF-8 holds (ü, я) are none of it, whatever else was lost.
+    EXPECT_FALSE(UnmisreadLoosely(u"\u00C4 \u00FC", kUtf8As1252, utf8::SpaceInSequence::AfterDroppedByte));
 }
 
 TEST(Misreading, MisreadingAndUndoingGoRoundTrip)
