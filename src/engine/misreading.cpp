@@ -260,9 +260,8 @@ bool MayBeUtf8ReadAs(std::u16string_view text, int32_t readAs)
             if (wanted > 0) return false;
             continue;
         }
-        const bool continues = byte >= 0x80 && byte <= 0xBF;
         if (wanted > 0) {
-            if (!continues) return false;
+            if (byte > 0xBF) return false;  // no byte that continues a sequence
             --wanted;
             continue;
         }
