@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <optional>
 
 const char kHelp[] = R"(Usage: cpfix [OPTION]... [FILE]...
 Repair mojibake in UTF-8 text, line by line: text whose characters are the
@@ -56,22 +58,28 @@ as the other filters do, by SIGPIPE, and rewrites nothing more.
 
 namespace {
 
+// The whole text as a number from `least` to `most`; nothing otherwise.
+template <typename Number>
+std::optional<Number> NumberIn(const std::string& text, Number least, Number most)
+{
+    Number number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number < least || number > most) return std::nullopt;
+    return number;
+}
+
 int32_t CodePageNumber(const std::string& text)
 {
-    int32_t number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size() || number < 0)
-        throw Error("--code-page takes a code-page number, not '" + text + "'");
-    return number;
+    const std::optional<int32_t> number = NumberIn<int32_t>(text, 0, INT32_MAX);
+    if (!number) throw Error("--code-page takes a code-page number, not '" + text + "'");
+    return *number;
 }
 
 unsigned JobsNumber(const std::string& text)
 {
-    unsigned number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size() || number < 1 || number > kMostJobs)
-        throw Error("--jobs takes a number of threads from 1 to " + std::to_string(kMostJobs) + ", not '" + text + "'");
-    return number;
+    const std::optional<unsigned> number = NumberIn<unsigned>(text, 1, kMostJobs);
+    if (!number) throw Error("--jobs takes a number of threads from 1 to " + std::to_string(kMostJobs) + ", not '" + text + "'");
+    return *number;
 }
 
 }  // namespace

@@ -265,8 +265,9 @@ bool MayBeUtf8ReadAs(std::u16string_view text, int32_t readAs)
             --wanted;
             continue;
         }
-        wanted = byte >= 0xC2 && byte <= 0xDF ? 1 : byte >= 0xE0 && byte <= 0xEF ? 2 : byte >= 0xF0 && byte <= 0xF4 ? 3 : -1;
-        if (wanted < 0) return false;
+        const int length = utf8::SequenceLength(static_cast<unsigned>(byte));
+        if (length == 0) return false;
+        wanted = length - 1;
     }
     return wanted == 0;
 }
@@ -372,7 +373,7 @@ std::optional<Undone> UnmisreadLoosely(std::u16string_view text, Misreading misr
         const int byte = code.Byte(text[i]);
         if (byte < 0 && text[i] != utf8::kReplacedByte) return std::nullopt;
         // A byte no UTF-8 holds, damaged or not (Cyrillic я, German ü).
-        if (byte == 0xC0 || byte == 0xC1 || byte >= 0xF5) return std::nullopt;
+        if (byte >= 0xC0 && utf8::SequenceLength(static_cast<unsigned>(byte)) == 0) return std::nullopt;
         bytes[i] = byte < 0 ? utf8::kReplacedByte : static_cast<char16_t>(byte);
         undone.undefinedKept |= byte >= 0 && !code.Defined(static_cast<uint8_t>(byte));
     }

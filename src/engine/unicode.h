@@ -26,6 +26,18 @@ bool EncodeUtf8Into(std::u16string_view text, std::string& bytes);
 
 namespace utf8 {
 
+// The length of the sequence a byte begins: 1 for ASCII, 2 to 4 for a
+// lead, 0 for a byte that begins none (one that continues a sequence, and
+// C0, C1, F5-FF, which no UTF-8 holds).
+inline int SequenceLength(unsigned byte)
+{
+    if (byte < 0x80) return 1;
+    if (byte >= 0xC2 && byte <= 0xDF) return 2;
+    if (byte >= 0xE0 && byte <= 0xEF) return 3;
+    if (byte >= 0xF0 && byte <= 0xF4) return 4;
+    return 0;
+}
+
 // Decodes the well-formed sequence at `p` (bytes, or units holding bytes)
 // into `out`; returns the number of elements it took, or 0 when the sequence
 // is not well-formed (or holds an element above 0xFF). The lead byte fixes

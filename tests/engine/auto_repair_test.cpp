@@ -490,8 +490,9 @@ TEST(Misreading, TheShapeOfUtf8RulesOutOnlyWhatCouldNotBeUtf8)
             for (const int32_t readAs : ReadAsCodePages()) {
                 const std::optional<std::string> bytes = EncodeExactly(piece, readAs);
                 const bool decodes = bytes && DecodeDefined(*bytes, 65001);
-                if (decodes) EXPECT_TRUE(MayBeUtf8ReadAs(piece, readAs)) << cut << " " << readAs;
-                ruledOut += !MayBeUtf8ReadAs(piece, readAs);
+                const bool mayBe = MayBeUtf8ReadAs(piece, readAs);
+                EXPECT_TRUE(mayBe || !decodes) << cut << " " << readAs;
+                ruledOut += !mayBe;
             }
         }
     }
