@@ -27,8 +27,9 @@ void Judges::Judge(std::span<const std::string_view> lines, std::vector<Judged>&
     std::atomic<size_t> next = 0;
     std::exception_ptr failure;
     std::mutex failureMutex;
-    auto judge = [&](LineFixer& fixer) {
+    auto judge = [&](LineFixer& fixer, bool prepare) {
         try {
+            if (prepare) LineFixer::Prepare();
             for (size_t from; (from = next.fetch_add(kShare)) < lines.size();) {
                 for (size_t i = from; i < std::min(from + kShare, lines.size()); ++i) {
                     Judged& out = judged[i];
@@ -53,12 +54,15 @@ void Judges::Judge(std::span<const std::string_view> lines, std::vector<Judged>&
         std::vector<std::jthread> threads;
         for (size_t t = 1; t <= helpers; ++t) {
             try {
-                threads.emplace_back(judge, std::ref(fixers_[t]));
+                // The first helper ever first makes the code pages' tables,
+                // while this thread loads the model with its first line.
+                threads.emplace_back(judge, std::ref(fixers_[t]), t == 1 && !prepared_);
+                prepared_ = true;
             } catch (const std::system_error&) {
                 break;  // the threads there are do it all the same
             }
         }
-        judge(fixers_[0]);
+        judge(fixers_[0], false);
     }  // joined
     if (failure) std::rethrow_exception(failure);
 }

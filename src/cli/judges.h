@@ -30,6 +30,7 @@ public:
 
 private:
     std::vector<LineFixer> fixers_;  // one a thread
+    bool prepared_ = false;          // a helper has made the code pages ready
 };
 
 // How many threads the machine runs at once.

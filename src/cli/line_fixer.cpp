@@ -36,6 +36,8 @@ LineFixer::LineFixer(std::optional<int32_t> codePage) : codePage_(codePage)
     misreading_ = CodePageName(*codePage_) + " read as Latin-1";
 }
 
+void LineFixer::Prepare() { PrepareCodePages(); }
+
 LineFixer::Outcome LineFixer::Fix(std::string_view line)
 {
     if (IsAscii(line)) {

@@ -22,6 +22,11 @@ public:
 
     Outcome Fix(std::string_view line);
 
+    // Makes ready what the automatic repair needs of every code page, which
+    // the first line would otherwise make: for a thread that has nothing
+    // else to do yet.
+    static void Prepare();
+
     std::string_view Text() const { return repaired_; }
     const std::string& Misreading() const { return misreading_; }
     size_t Lost() const { return lost_; }

@@ -2,6 +2,7 @@
 
 #include "plausibility.h"
 #include "scripts.h"
+#include "unicode.h"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <numeric>
 #include <span>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -234,7 +236,10 @@ double Utf8Evidence(int32_t real, std::u16string_view repaired)
 // cost) stays.
 void DropSameTexts(std::vector<Candidate>& candidates)
 {
-    std::unordered_set<std::u16string_view> seen;
+    struct Same {
+        bool operator()(std::u16string_view a, std::u16string_view b) const { return SameText(a, b); }
+    };
+    std::unordered_set<std::u16string_view, std::hash<std::u16string_view>, Same> seen;
     seen.reserve(candidates.size());
     std::vector<bool> again(candidates.size());
     for (size_t i = 0; i < candidates.size(); ++i) again[i] = !seen.insert(candidates[i].text).second;
@@ -263,7 +268,7 @@ std::u16string Folded(std::u16string_view text)
 // reads best.
 void DropCaseVariants(std::vector<Candidate>& candidates)
 {
-    std::map<std::u16string, size_t> byFolded;  // the place of each folded text in `kept`
+    std::unordered_map<std::u16string, size_t> byFolded;  // the place of each folded text in `kept`
     std::vector<Candidate> kept;
     for (Candidate& candidate : candidates) {
         const auto [at, added] = byFolded.try_emplace(Folded(candidate.text), kept.size());
@@ -396,15 +401,17 @@ bool OnlyRareLetters(const utf8::Damage::Range& range)
 // UTF-8 read in a single-byte code page that does not decode as it stands:
 // what came through of it when bytes were lost on the way (its plain spaces
 // in sequences read either way), or else the words of it misread in places
-// among right ones. Not costed.
-std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs)
+// among right ones. Not costed. `given`: whether the code page gives
+// every character of the text but U+FFFD, as the bytes lost need.
+std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs, bool given)
 {
     const Misreading misreading{readAs, 65001};
     std::vector<Candidate> found;
     bool noneDropped = false;  // see CutBySpace
     for (const auto spaces : {utf8::SpaceInSequence::NoBreakSpace, utf8::SpaceInSequence::AfterDroppedByte}) {
+        if (!given) break;
         std::optional<Undone> undone = UnmisreadLoosely(text, misreading, spaces);
-        if (!undone || undone->text == text) continue;
+        if (!undone || SameText(undone->text, text)) continue;
         // Text that lost bytes elsewhere lost them before its spaces too.
         if (spaces == utf8::SpaceInSequence::NoBreakSpace && undone->damage.lost > 0) continue;
         noneDropped |= spaces == utf8::SpaceInSequence::NoBreakSpace && undone->undefinedKept;
@@ -442,7 +449,7 @@ public:
     {
         lastHash_ = std::hash<std::u16string_view>()(text);
         for (const auto& [h, at] : places_)
-            if (h == lastHash_ && found_[at].text == text) return at;
+            if (h == lastHash_ && SameText(found_[at].text, text)) return at;
         return std::nullopt;
     }
     void Add(size_t at) { places_.push_back({lastHash_, at}); }
@@ -478,23 +485,23 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
                kStrayLostBits * static_cast<double>(c.strayLost) + kCutBySpaceBits * static_cast<double>(c.cutBySpace) +
                (c.inPlaces ? kInPlacesBits : 0) - c.evidence;
     };
-    auto layersWith = [&](Misreading misreading) {
-        Layers layers;
-        layers.reserve(before.size() + 1);
-        layers.push_back(misreading);
-        layers.insert(layers.end(), before.begin(), before.end());
-        return layers;
+    Layers scratch;  // a candidate's layers until it is kept: one allocation for all
+    auto layersWith = [&](Misreading misreading) -> const Layers& {
+        scratch.assign(1, misreading);
+        scratch.insert(scratch.end(), before.begin(), before.end());
+        return scratch;
     };
     // Where another misreading gives the same text, the likelier one stands for it.
     // (Its cost changes by the misreadings' own alone; every part of a cost
     // is a whole number of eighths, so the sum comes out the same.)
     auto keepLikelier = [&](Candidate& kept, Misreading misreading) {
-        Layers layers = layersWith(misreading);
+        const Layers& layers = layersWith(misreading);
         const double prior = PriorCost(layers), keptPrior = PriorCost(kept.layers);
         if (prior >= keptPrior) return;
-        kept.layers = std::move(layers);
+        kept.layers = layers;
         kept.cost += prior - keptPrior;
     };
+    const bool replaced = text.find(utf8::kReplacedByte) != std::u16string_view::npos;  // a byte lost as U+FFFD
     const bool utf8 = std::find(reals.begin(), reals.end(), 65001) != reals.end();
     const bool utf8Alone = utf8 && reals.size() == 1;
     for (int32_t readAs : ReadAsCodePages()) {
@@ -513,7 +520,7 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
         // UTF-8 that lost bytes on the way, where it read as this code page
         // in all else (a misreading undone last: text misread twice is seldom damaged too).
         if (utf8 && before.empty() && !(bytes && decoded(65001))) {
-            for (Candidate& candidate : DamagedUtf8(text, readAs)) {
+            for (Candidate& candidate : DamagedUtf8(text, readAs, bytes || replaced)) {
                 if (byText.Find(candidate.text)) continue;
                 candidate.evidence = Utf8Evidence(65001, candidate.text);
                 candidate.cost = costOf(candidate);
@@ -532,7 +539,7 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
         for (int32_t real : reals) {
             if (real == readAs) continue;
             std::optional<std::u16string> repaired = decoded(real);
-            if (!repaired || *repaired == text) continue;
+            if (!repaired || SameText(*repaired, text)) continue;
             if (const std::optional<size_t> same = byText.Find(*repaired)) {
                 keepLikelier(found[*same], Misreading{readAs, real});
                 gave.push_back({*same, real});
@@ -721,10 +728,12 @@ bool SignAtWordEdge(std::u16string_view text)
     auto ascii = [&](size_t at) { return text[at] < 0x80 && Letter(text[at]); };
     auto wordy = [&](size_t at) { return Letter(text[at]) || (text[at] >= u'0' && text[at] <= u'9'); };
     for (size_t i = 0; i < text.size(); ++i) {
+        const bool isApart = apart(text[i]), isSuperscript = superscript(text[i]);
+        if (!isApart && !isSuperscript) continue;
         const bool letterBefore = i > 0 && ascii(i - 1);
         const bool letterAfter = i + 1 < text.size() && ascii(i + 1);
-        if (apart(text[i]) && (letterBefore || letterAfter)) return true;
-        if (superscript(text[i]) && (i == 0 || !wordy(i - 1)) && letterAfter && plausibility::CaseState(text[i + 1]) == 1)
+        if (isApart && (letterBefore || letterAfter)) return true;
+        if (isSuperscript && (i == 0 || !wordy(i - 1)) && letterAfter && plausibility::CaseState(text[i + 1]) == 1)
             return true;
     }
     return false;
@@ -842,12 +851,13 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
         for (Candidate& second : OneLayer(first.text, first.layers, first.evidence, utf8 ? RealCodePages() : kUtf8))
             seconds.push_back(std::move(second));
     }
+    // (A first misreading undone never gives the text back; a second may.)
+    std::erase_if(seconds, [&](const Candidate& c) { return SameText(c.text, text); });
     std::move(seconds.begin(), seconds.end(), std::back_inserter(ranking.candidates));
     // Costed in full in the order of their rough cost; the letters, which
     // cost the most to judge, are given up on for a candidate once it
     // cannot come within kWithin bits of the best so far (garbage, after a
     // word or two).
-    std::erase_if(ranking.candidates, [&](const Candidate& c) { return c.text == text; });
     SortByCost(ranking.candidates);
     DropSameTexts(ranking.candidates);
     double best = ranking.cost;  // repairs far worse than the text as it stands are none

@@ -96,8 +96,7 @@ public:
     }
 
     // The same for a pair of a two-byte code page, which carries no state
-    // from one character to the next: one call where Alone takes three (a
-    // table asks 32,768 times).
+    // from one character to the next: one call where Alone takes three.
     std::optional<char16_t> Pair(const char pair[2])
     {
         char16_t units[2];
@@ -112,7 +111,60 @@ public:
         return units[0];
     }
 
+    // Pair's answers for a lead byte with every trail byte (0 for none),
+    // asked in a call or a few rather than 256 (a table asks for 128 rows):
+    // each pair followed by a line feed, so that the units up to each line
+    // feed are the pair's. A pair that does not convert ends a call. (A
+    // line feed is never a pair's trail; the pair whose trail is one is
+    // asked alone.)
+    void Row(uint8_t lead, char16_t row[256])
+    {
+        const char withFeed[2] = {static_cast<char>(lead), '\n'};
+        row[0x0A] = Pair(withFeed).value_or(0);
+        std::array<uint8_t, 255> trails;  // in the order asked
+        std::array<char, 255 * 3> bytes;
+        size_t count = 0;
+        for (int trail = 0; trail < 256; ++trail) {
+            if (trail == 0x0A) continue;
+            trails[count] = static_cast<uint8_t>(trail);
+            bytes[count * 3] = static_cast<char>(lead);
+            bytes[count * 3 + 1] = static_cast<char>(trail);
+            bytes[count * 3 + 2] = '\n';
+            ++count;
+        }
+        std::array<char16_t, 255 * 3> units;
+        for (size_t from = 0; from < count;) {
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+            char* in = &bytes[from * 3];
+            auto* out = reinterpret_cast<char*>(units.data());
+            size_t inLeft = (count - from) * 3, outLeft = sizeof units;
+            const bool failed = iconv(cd_, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1);
+            if (failed && errno != EILSEQ && errno != EINVAL) return EachPair(lead, row);
+            const size_t upTo = failed ? static_cast<size_t>(in - bytes.data()) / 3 : count;
+            const char16_t* unit = units.data();
+            const char16_t* const end = unit + (sizeof units - outLeft) / sizeof(char16_t);
+            for (size_t k = from; k < upTo; ++k) {
+                const char16_t* feed = std::find(unit, end, u'\n');
+                if (feed == end) return EachPair(lead, row);
+                row[trails[k]] = feed - unit == 1 ? *unit : 0;
+                unit = feed + 1;
+            }
+            // The pair that stopped it may have made a unit of its lead, and no more.
+            if (std::find(unit, end, u'\n') != end) return EachPair(lead, row);
+            if (failed) row[trails[upTo]] = 0;
+            from = upTo + 1;
+        }
+    }
+
 private:
+    void EachPair(uint8_t lead, char16_t row[256])
+    {
+        for (int trail = 0; trail < 256; ++trail) {
+            const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            row[trail] = Pair(pair).value_or(0);
+        }
+    }
+
     iconv_t cd_;
 };
 
@@ -143,12 +195,9 @@ std::unique_ptr<Tables> BuildTables(const Entry& entry)
     if (entry.kind == Kind::DoubleByte) {
         tables->pairs = std::make_unique<char16_t[]>(256 * 256);
         for (int lead = 0x80; lead < 0x100; ++lead) {
-            for (int trail = 0; trail < 0x100; ++trail) {
-                const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                const char16_t unit = converter.Pair(pair).value_or(0);
-                tables->pairs[lead << 8 | trail] = unit;
-                tables->lead[lead] |= unit != 0;
-            }
+            char16_t* row = &tables->pairs[lead << 8];
+            converter.Row(static_cast<uint8_t>(lead), row);
+            tables->lead[lead] = std::any_of(row, row + 256, [](char16_t unit) { return unit != 0; });
         }
         // The first bytes that give a unit are the ones it is written with.
         tables->bytesOf = std::make_unique<uint32_t[]>(0x10000);

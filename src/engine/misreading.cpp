@@ -219,6 +219,12 @@ std::span<const int32_t> ReadAsCodePages() { return kReadAs; }
 
 std::span<const int32_t> RealCodePages() { return kReal; }
 
+void PrepareCodePages()
+{
+    for (const std::span<const int32_t> pages : {ReadAsCodePages(), RealCodePages()})
+        for (const int32_t number : pages) DecodeDefined({}, number);  // builds what decoding needs
+}
+
 std::optional<std::string> EncodeExactly(std::u16string_view text, int32_t codePage)
 {
     if (SingleByte(codePage)) return BytesOf<std::string>(text, CodeOf(codePage));

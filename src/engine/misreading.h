@@ -24,6 +24,11 @@ struct Misreading {
 std::span<const int32_t> ReadAsCodePages();
 std::span<const int32_t> RealCodePages();
 
+// Makes ready what undoing misreadings needs of each of those code pages
+// (tables of their characters, built on first use): a program with a thread
+// to spare can have them made while another starts on the work.
+void PrepareCodePages();
+
 // The text a misreading leaves once undone; nothing when the text cannot be
 // that misreading: a character that readAs does not give from one byte and
 // give back unchanged, or bytes that real does not define.

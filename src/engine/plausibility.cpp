@@ -1,6 +1,7 @@
 #include "plausibility.h"
 
 #include "plausibility_symbols.h"
+#include "unicode.h"
 
 #include <algorithm>
 #include <bit>
@@ -206,10 +207,16 @@ void Model::SetLanguages(std::vector<Language> newLanguages)
     english_ = static_cast<size_t>(std::find_if(languages.begin(), languages.end(),
                                                 [](const Language& l) { return l.name == "en"; }) -
                                    languages.begin());
+    const Inventory& inventory = TheInventory();
+    const size_t symbols = inventory.names.size();
+    firstAsciiLetter_ = inventory.bmp[U'a'], lastAsciiLetter_ = inventory.bmp[U'z'];
+    std::vector<Symbol> letters;  // the symbols that are letters, the only ones languages tell apart
+    for (Symbol s = 0; s < symbols; ++s)
+        if (inventory.letter[s]) letters.push_back(s);
     // Laid out for LettersCost: the states of a symbol in every language
     // side by side, and every language's table in one array.
     const size_t count = languages.size();
-    states_.assign(SymbolCount() * count, 0);
+    states_.assign(symbols * count, 0);
     foreign_.clear();
     nextAt_.clear();
     widths_.clear();
@@ -217,8 +224,7 @@ void Model::SetLanguages(std::vector<Language> newLanguages)
     for (size_t l = 0; l < count; ++l) {
         const Language& language = languages[l];
         const auto foreign = static_cast<uint8_t>(language.letters.size() + 1);
-        for (Symbol s = 0; s < SymbolCount(); ++s)
-            if (IsLetter(s)) states_[s * count + l] = foreign;
+        for (const Symbol s : letters) states_[s * count + l] = foreign;
         for (size_t i = 0; i < language.letters.size(); ++i)
             states_[language.letters[i] * count + l] = static_cast<uint8_t>(i + 1);
         foreign_.push_back(foreign);
@@ -227,31 +233,29 @@ void Model::SetLanguages(std::vector<Language> newLanguages)
         nextAll_.insert(nextAll_.end(), language.next.begin(), language.next.end());
     }
     // A script is written when some language writes one of its letters.
-    const Inventory& inventory = TheInventory();
     std::vector<uint8_t> written(256, 0);
-    for (Symbol s = 0; s < SymbolCount(); ++s)
+    for (Symbol s = 0; s < symbols; ++s)
         for (size_t l = 0; l < count && inventory.script[s]; ++l)
             written[inventory.script[s]] |= states_[s * count + l] != foreign_[l];
-    byShape_.assign(SymbolCount(), 0);
-    for (Symbol s = 0; s < SymbolCount(); ++s)
+    byShape_.assign(symbols, 0);
+    for (Symbol s = 0; s < symbols; ++s)
         byShape_[s] = inventory.byShape[s] || (inventory.script[s] && !written[inventory.script[s]]);
     if (count > 128) throw std::runtime_error("more languages than the plausibility model can tell apart");
-    writers_.assign(SymbolCount(), {});
-    for (Symbol s = 0; s < SymbolCount(); ++s)
+    writers_.assign(symbols, {});
+    for (const Symbol s : letters)
         for (size_t l = 0; l < count; ++l)
-            if (inventory.letter[s] && states_[s * count + l] != foreign_[l]) writers_[s][l / 64] |= uint64_t{1} << (l % 64);
+            if (states_[s * count + l] != foreign_[l]) writers_[s][l / 64] |= uint64_t{1} << (l % 64);
     foreignLeast_.assign(kForeignLengths, UINT32_MAX);
     for (size_t length = 1; length < kForeignLengths; ++length)
         for (size_t l = 0; l < count; ++l)
             if (!languages[l].next.empty())  // not a language still being learnt
                 foreignLeast_[length] = std::min(foreignLeast_[length], ForeignCost(l, length));
-    alone_.assign(SymbolCount(), 0);
-    for (Symbol s = 0; s < SymbolCount(); ++s) {
-        if (!IsLetter(s) || count == 0) continue;
+    alone_.assign(symbols, 0);
+    for (const Symbol s : letters) {
         uint8_t least = 255;
         for (size_t l = 0; l < count; ++l)
             if (!languages[l].alone.empty()) least = std::min(least, languages[l].alone[states_[s * count + l]]);
-        alone_[s] = least;
+        alone_[s] = count == 0 ? 0 : least;
     }
 }
 
@@ -413,7 +417,7 @@ double Model::ClassesCostAs(std::u16string_view text, double* lettersRough, cons
     const AsciiRuns::Run* run = aligned ? runs->runs_.data() : nullptr;
     const AsciiRuns::Run* const runsEnd = aligned ? run + runs->runs_.size() : nullptr;
     auto kept = [&](const AsciiRuns::Run& r) {
-        return text.substr(r.from, r.to - r.from) == std::u16string_view(runs->text_).substr(r.from, r.to - r.from);
+        return SameText(text.substr(r.from, r.to - r.from), std::u16string_view(runs->text_).substr(r.from, r.to - r.from));
     };
     size_t nextRun = run != runsEnd ? run->from : SIZE_MAX;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -472,6 +476,7 @@ AsciiRuns Model::RunsOfAs(std::u16string_view text) const
 
 void WordCosts::Clear()
 {
+    chosenFor_.reset();
     at_.clear();
     words_.clear();
     letters_.clear();
@@ -553,7 +558,7 @@ int32_t Model::LeastCost(WordCosts& words, uint32_t word) const
     return inWords.least;
 }
 
-bool Model::CostsMoreThan(WordCosts& words, const std::vector<size_t>& chosen, double ceiling) const
+bool Model::CostsMoreThan(WordCosts& words, double ceiling) const
 {
     // In every language, a word costs at least its least, the symbols of
     // no letter at least the cheapest language's; switching language costs
@@ -561,8 +566,7 @@ bool Model::CostsMoreThan(WordCosts& words, const std::vector<size_t>& chosen, d
     // less its bonus as a known word. The words worked out already are
     // counted first (most are the text's own, shared by its repairs); a few
     // others then one by one, while the bound stays under the ceiling.
-    uint32_t stay = UINT32_MAX;
-    for (const size_t l : chosen) stay = std::min<uint32_t>(stay, nextAll_[nextAt_[l]]);
+    const uint32_t stay = words.stay_;
     auto unknownLeast = [&](const WordCosts::Word& word) { return word.beyondAscii ? -int64_t{knownWordBonus} : 0; };
     int64_t bound = 0;
     for (const WordCosts::Piece& piece : words.pieces_) {
@@ -589,7 +593,7 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
     if (languages.empty()) return 0;
     // No text costs less than nothing.
     if (ceiling < 0) return ceiling + 1;
-    const Inventory& inventory = TheInventory();
+    const SymbolTraits* traits = TraitsOfSymbols();
     const size_t all = languages.size();
 
     // The text as words (runs of letters; a letter no language writes goes
@@ -622,14 +626,14 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
         if (c == kLostCharacter) return;
         const Symbol symbol = SymbolOf(c);
         if (byShape_[symbol]) return;  // no language writes it: the word goes on, at no cost here
-        if (!inventory.letter[symbol]) {
+        if (!traits[symbol].letter) {
             endWord();
             ++pieces.back().nonLetters;
             return;
         }
         letters.push_back(symbol);
         word = WordHash(word, symbol);
-        beyondAscii |= !IsAsciiLetter(symbol);
+        beyondAscii |= symbol < firstAsciiLetter_ || symbol > lastAsciiLetter_;
         writesWord[0] |= writers_[symbol][0], writesWord[1] |= writers_[symbol][1];
     };
     ForEachCodePoint(text, visit);
@@ -640,19 +644,24 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
     // that writes none takes each of them as foreign, and never costs a
     // word less than one that writes it.
     std::vector<size_t>& chosen = words.chosen_;  // indices into languages
-    chosen.clear();
-    for (size_t half = 0; half < writes.size(); ++half)
-        for (uint64_t bits = writes[half]; bits != 0; bits &= bits - 1)
-            chosen.push_back(half * 64 + static_cast<size_t>(std::countr_zero(bits)));
-    if (chosen.empty())
-        for (size_t l = 0; l < all; ++l) chosen.push_back(l);
+    if (words.chosenFor_ != writes) {
+        chosen.clear();
+        for (size_t half = 0; half < writes.size(); ++half)
+            for (uint64_t bits = writes[half]; bits != 0; bits &= bits - 1)
+                chosen.push_back(half * 64 + static_cast<size_t>(std::countr_zero(bits)));
+        if (chosen.empty())
+            for (size_t l = 0; l < all; ++l) chosen.push_back(l);
+        words.stay_ = UINT32_MAX;
+        for (const size_t l : chosen) words.stay_ = std::min<uint32_t>(words.stay_, nextAll_[nextAt_[l]]);
+        words.chosenFor_ = writes;
+    }
     const size_t count = chosen.size();
     const size_t english = static_cast<size_t>(std::find(chosen.begin(), chosen.end(), english_) - chosen.begin());
 
     // Given up on at once when even each word at its least costs too much
     // (garbage, nearly always: most candidates of a ranking).
     const double ceilingEighths = ceiling * 8;
-    if (ceiling < kNoCeiling && CostsMoreThan(words, chosen, ceilingEighths)) return ceiling + 1;
+    if (ceiling < kNoCeiling && CostsMoreThan(words, ceilingEighths)) return ceiling + 1;
 
     // The cheapest way to the end of each piece in each language.
     std::vector<uint32_t>& cost = words.cost_;
@@ -693,7 +702,7 @@ bool Model::Knows(const Language& language, std::u16string_view word) const
         const Symbol symbol = SymbolOf(c);
         if (c == kLostCharacter || byShape_[symbol]) return;
         hash = WordHash(hash, symbol);
-        beyondAscii |= !IsAsciiLetter(symbol);
+        beyondAscii |= symbol < firstAsciiLetter_ || symbol > lastAsciiLetter_;
         own &= StateOf(l, symbol) != foreign_[l];
     });
     return beyondAscii && own && knownWords.Contains(l, hash);

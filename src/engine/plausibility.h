@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <string_view>
@@ -106,7 +107,12 @@ private:
     };
     std::vector<Piece> pieces_;
     std::vector<Symbol> wordLetters_;
+    // The languages that write one of the last text's letters (by those of
+    // chosenFor_), and the least any of them costs a symbol of no letter
+    // after another: most texts ranked one after the other share them.
     std::vector<size_t> chosen_;
+    std::optional<std::array<uint64_t, 2>> chosenFor_;
+    uint32_t stay_ = 0;
     std::vector<uint32_t> cost_;
     size_t likeliest_ = 0;  // the language that cost the last word worked out least
 };
@@ -217,6 +223,7 @@ private:
     std::vector<uint8_t> nextAll_;  // every language's table
     std::vector<uint8_t> alone_;    // of each symbol, its least cost on its own in any language
     std::vector<uint8_t> byShape_;  // of each symbol (see ByShape)
+    Symbol firstAsciiLetter_ = 0, lastAsciiLetter_ = 0;  // ASCII's letters' symbols: one run (as IsAsciiLetter)
     // Of each symbol, the languages that write it (a bit each).
     std::vector<std::array<uint64_t, 2>> writers_;
     // What a word costs in a language; false, with nothing written, once
@@ -233,7 +240,7 @@ private:
     // Whether every language costs a text's pieces more than `ceiling`
     // eighths, by each word's least cost: a bound the full count can only
     // exceed.
-    bool CostsMoreThan(WordCosts& words, const std::vector<size_t>& chosen, double ceiling) const;
+    bool CostsMoreThan(WordCosts& words, double ceiling) const;
     size_t english_ = 0;  // English's place in languages (their number when it has none)
 };
 

@@ -9,6 +9,8 @@
 #include "plausibility.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 
 namespace {
 
@@ -60,16 +62,30 @@ std::vector<Part> Words(std::u16string_view text)
     return words;
 }
 
-// Of each code page text may have been read in, whether it gives every
-// character of a word (a character lost on the way, in any).
-uint32_t ReadableIn(std::u16string_view word)
+// The code pages text may have been read in that give a character (bit i
+// for ReadAsCodePages()[i]), asked once of each character and kept.
+uint32_t ReadableIn(char16_t c)
 {
-    std::u16string kept(word);
-    std::erase(kept, u'\uFFFD');
-    uint32_t pages = 0;
+    constexpr uint32_t kAsked = 1u << 31;
+    static std::array<std::atomic<uint32_t>, 0x10000> kept{};
+    uint32_t pages = kept[c].load(std::memory_order_relaxed);
+    if (pages & kAsked) return pages & ~kAsked;
+    pages = 0;
     const auto readAs = ReadAsCodePages();
     for (size_t i = 0; i < readAs.size(); ++i)
-        if (EncodeExactly(kept, readAs[i])) pages |= 1u << i;
+        if (EncodeExactly({&c, 1}, readAs[i])) pages |= 1u << i;
+    kept[c].store(pages | kAsked, std::memory_order_relaxed);
+    return pages;
+}
+
+// Of each code page text may have been read in, whether it gives every
+// character of a word (a character lost on the way, in any). None of them
+// writes a character by what stands beside it: those that give each one.
+uint32_t ReadableIn(std::u16string_view word)
+{
+    uint32_t pages = (1u << ReadAsCodePages().size()) - 1;
+    for (const char16_t c : word)
+        if (c != u'\uFFFD') pages &= ReadableIn(c);
     return pages;
 }
 

@@ -2,6 +2,7 @@
 // The Unicode forms decoded by our own code, identically on every platform.
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,14 @@ std::optional<std::string> EncodeUtf8(std::u16string_view text);
 // texts); false where the forms above give nothing.
 bool DecodeUtf8StrictInto(std::string_view bytes, std::u16string& text);
 bool EncodeUtf8Into(std::u16string_view text, std::string& bytes);
+
+// Whether two texts are the same, unit for unit: what == tells, at the
+// speed of comparing bytes (== on UTF-16 text compares a unit at a time,
+// in order).
+inline bool SameText(std::u16string_view a, std::u16string_view b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
 
 namespace utf8 {
 

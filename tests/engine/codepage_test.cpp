@@ -7,6 +7,10 @@
 
 #include <string>
 
+#ifndef _WIN32
+#include <iconv.h>
+#endif
+
 namespace {
 
 struct BadBytes {
@@ -78,6 +82,43 @@ TEST(Seam, TwoByteCodePagesDecodeTheirPairs)
     EXPECT_EQ(codepage::Decode(950, "\xA4\xA4\xA4\xE5"), u"中文");
     EXPECT_FALSE(codepage::IsSingleByte(932));
 }
+
+#ifndef _WIN32
+// The native build reads its tables of pairs from iconv a row at a time:
+// each pair decodes as iconv decodes it alone, from its initial state.
+TEST(Seam, EveryPairDecodesAsIconvDecodesItAlone)
+{
+    const std::pair<int32_t, const char*> kPages[] = {{932, "CP932"}, {936, "CP936"}, {949, "CP949"}, {950, "CP950"}};
+    for (const auto& [number, name] : kPages) {
+        SCOPED_TRACE(number);
+        iconv_t cd = iconv_open("UTF-16LE", name);
+        ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+        size_t defined = 0;
+        for (int lead = 0x80; lead < 0x100; ++lead) {
+            for (int trail = 0; trail < 0x100; ++trail) {
+                const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+                char16_t units[2];
+                char* in = const_cast<char*>(pair.data());
+                auto* out = reinterpret_cast<char*>(units);
+                size_t inLeft = 2, outLeft = sizeof units;
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                const bool one = iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1) && inLeft == 0 &&
+                                 outLeft == sizeof units - sizeof(char16_t);
+                const std::optional<std::u16string> decoded = codepage::DecodeStrict(number, pair);
+                if (one) {
+                    ++defined;
+                    ASSERT_EQ(decoded, std::u16string(1, units[0])) << std::hex << lead << ' ' << trail;
+                } else {
+                    // Nothing, or the two bytes each on its own.
+                    ASSERT_TRUE(!decoded || decoded->size() == 2) << std::hex << lead << ' ' << trail;
+                }
+            }
+        }
+        iconv_close(cd);
+        EXPECT_GT(defined, 7000u);
+    }
+}
+#endif
 
 TEST(Seam, Utf7)
 {
