@@ -15,7 +15,6 @@
 #include <numeric>
 #include <span>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -236,13 +235,19 @@ double Utf8Evidence(int32_t real, std::u16string_view repaired)
 // cost) stays.
 void DropSameTexts(std::vector<Candidate>& candidates)
 {
-    struct Same {
-        bool operator()(std::u16string_view a, std::u16string_view b) const { return SameText(a, b); }
-    };
-    std::unordered_set<std::u16string_view, std::hash<std::u16string_view>, Same> seen;
-    seen.reserve(candidates.size());
+    // By their texts' hashes, then places: a text next to its others, the first first.
+    std::vector<std::pair<size_t, size_t>> byHash(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i) byHash[i] = {std::hash<std::u16string>()(candidates[i].text), i};
+    std::sort(byHash.begin(), byHash.end());
     std::vector<bool> again(candidates.size());
-    for (size_t i = 0; i < candidates.size(); ++i) again[i] = !seen.insert(candidates[i].text).second;
+    for (size_t i = 1; i < byHash.size(); ++i) {
+        for (size_t j = i; j-- > 0 && byHash[j].first == byHash[i].first;) {
+            if (again[byHash[j].second] || !SameText(candidates[byHash[j].second].text, candidates[byHash[i].second].text))
+                continue;
+            again[byHash[i].second] = true;
+            break;
+        }
+    }
     size_t kept = 0;
     for (size_t i = 0; i < candidates.size(); ++i)
         if (!again[i]) {
@@ -443,7 +448,7 @@ std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs, boo
 // `found`: looked up by a hash of the text, with no copy of it.
 class TextIndex {
 public:
-    explicit TextIndex(const std::vector<Candidate>& found) : found_(found) {}
+    explicit TextIndex(const std::vector<Candidate>& found) : found_(found) { places_.reserve(found.capacity()); }
     // The place of a text, or nothing; the last text looked for is the one Add adds.
     std::optional<size_t> Find(std::u16string_view text)
     {
@@ -475,6 +480,7 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
         std::vector<std::pair<size_t, int32_t>> gave;
     };
     std::vector<FromBytes> fromBytes;
+    fromBytes.reserve(ReadAsCodePages().size());
     // Most candidates keep the text's ASCII in its places: its runs of it are
     // worked out once, for the first.
     std::optional<plausibility::AsciiRuns> runs;
