@@ -235,17 +235,17 @@ double Utf8Evidence(int32_t real, std::u16string_view repaired)
 // cost) stays.
 void DropSameTexts(std::vector<Candidate>& candidates)
 {
-    // By their texts' hashes, then places: a text next to its others, the first first.
-    std::vector<std::pair<size_t, size_t>> byHash(candidates.size());
+    // In order of their texts' hashes, then of their places: each text
+    // after the others of its hash that stand before it.
+    std::vector<std::pair<size_t, size_t>> byHash(candidates.size());  // hash, place
     for (size_t i = 0; i < candidates.size(); ++i) byHash[i] = {std::hash<std::u16string>()(candidates[i].text), i};
     std::sort(byHash.begin(), byHash.end());
     std::vector<bool> again(candidates.size());
     for (size_t i = 1; i < byHash.size(); ++i) {
-        for (size_t j = i; j-- > 0 && byHash[j].first == byHash[i].first;) {
-            if (again[byHash[j].second] || !SameText(candidates[byHash[j].second].text, candidates[byHash[i].second].text))
-                continue;
-            again[byHash[i].second] = true;
-            break;
+        const auto [hash, at] = byHash[i];
+        for (size_t j = i; j-- > 0 && byHash[j].first == hash && !again[at];) {
+            const size_t before = byHash[j].second;
+            again[at] = !again[before] && SameText(candidates[before].text, candidates[at].text);
         }
     }
     size_t kept = 0;
@@ -448,6 +448,7 @@ std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs, boo
 // `found`: looked up by a hash of the text, with no copy of it.
 class TextIndex {
 public:
+    // (Room for as many as `found` has room for.)
     explicit TextIndex(const std::vector<Candidate>& found) : found_(found) { places_.reserve(found.capacity()); }
     // The place of a text, or nothing; the last text looked for is the one Add adds.
     std::optional<size_t> Find(std::u16string_view text)

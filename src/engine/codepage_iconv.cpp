@@ -149,7 +149,8 @@ public:
                 row[trails[k]] = feed - unit == 1 ? *unit : 0;
                 unit = feed + 1;
             }
-            // The pair that stopped it may have made a unit of its lead, and no more.
+            // What the pair that stopped it made goes with it; a line feed
+            // there would mean the pairs before it were counted wrong.
             if (std::find(unit, end, u'\n') != end) return EachPair(lead, row);
             if (failed) row[trails[upTo]] = 0;
             from = upTo + 1;

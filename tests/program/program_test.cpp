@@ -59,13 +59,14 @@ HWND CodePageBox(HWND form)
 
 // What xclip, a program of the X display, reads as the clipboard. Wine
 // starts Linux programs, but passes them no Windows pipe: the text comes
-// back through a file.
+// back through a file. A read gives up after 3 s, so that one left waiting
+// on the selection's owner is tried again.
 std::string XClipboard()
 {
     const std::string file = "/tmp/cpcorrector-e2e-xclip-" + std::to_string(GetCurrentProcessId());
     Process shell;
     const std::wstring command =
-        L"Z:\\bin\\sh -c \"xclip -selection clipboard -o > " + std::wstring(file.begin(), file.end()) + L"\"";
+        L"Z:\\bin\\sh -c \"timeout 3 xclip -selection clipboard -o > " + std::wstring(file.begin(), file.end()) + L"\"";
     if (!Start(shell, command)) return "(xclip did not start)";
     WaitForSingleObject(shell.info.hProcess, 10000);
     const std::wstring dosFile = L"Z:" + std::wstring(file.begin(), file.end());
@@ -102,7 +103,7 @@ TEST(Program, HotkeyRepairsTheClipboardFromAnotherProgram)
         << testing::PrintToString(ProgramMessage(program.info.dwProcessId));
     // The X selection is taken over a moment after the Windows clipboard changes.
     std::string onX;
-    EXPECT_TRUE(WaitFor([&] { return (onX = XClipboard()) == "привет"; }, 10)) << "xclip read: " << onX;
+    EXPECT_TRUE(WaitFor([&] { return (onX = XClipboard()) == "привет"; }, 30)) << "xclip read: " << onX;
 
     PostMessageW(form, WM_CLOSE, 0, 0);
     ASSERT_EQ(WaitForSingleObject(program.info.hProcess, 10000), WAIT_OBJECT_0) << "the program did not end";
@@ -126,7 +127,7 @@ TEST(Program, F11FindsTheMisreadingAndRepairsFromAnotherProgram)
         << "F11 did not repair the clipboard; the program says: "
         << testing::PrintToString(ProgramMessage(program.info.dwProcessId));
     std::string onX;
-    EXPECT_TRUE(WaitFor([&] { return (onX = XClipboard()) == "Привет, мир! Как дела?"; }, 10)) << "xclip read: " << onX;
+    EXPECT_TRUE(WaitFor([&] { return (onX = XClipboard()) == "Привет, мир! Как дела?"; }, 30)) << "xclip read: " << onX;
 
     // Right text: left as it is, and the clipboard is not written.
     fixture::PutText(u"Ärger über Öl");
