@@ -54,8 +54,8 @@ void Judges::Judge(std::span<const std::string_view> lines, std::vector<Judged>&
         std::vector<std::jthread> threads;
         for (size_t t = 1; t <= helpers; ++t) {
             try {
-                // The first helper ever first makes the code pages' tables,
-                // while this thread loads the model with its first line.
+                // The first batch's first helper makes the code pages' tables
+                // before it takes lines, while this thread loads the model.
                 threads.emplace_back(judge, std::ref(fixers_[t]), t == 1 && !prepared_);
                 prepared_ = true;
             } catch (const std::system_error&) {
