@@ -633,7 +633,7 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
         }
         letters.push_back(symbol);
         word = WordHash(word, symbol);
-        beyondAscii |= symbol < firstAsciiLetter_ || symbol > lastAsciiLetter_;
+        beyondAscii |= !AsciiLetter(symbol);
         writesWord[0] |= writers_[symbol][0], writesWord[1] |= writers_[symbol][1];
     };
     ForEachCodePoint(text, visit);
@@ -702,7 +702,7 @@ bool Model::Knows(const Language& language, std::u16string_view word) const
         const Symbol symbol = SymbolOf(c);
         if (c == kLostCharacter || byShape_[symbol]) return;
         hash = WordHash(hash, symbol);
-        beyondAscii |= symbol < firstAsciiLetter_ || symbol > lastAsciiLetter_;
+        beyondAscii |= !AsciiLetter(symbol);
         own &= StateOf(l, symbol) != foreign_[l];
     });
     return beyondAscii && own && knownWords.Contains(l, hash);

@@ -223,7 +223,9 @@ private:
     std::vector<uint8_t> nextAll_;  // every language's table
     std::vector<uint8_t> alone_;    // of each symbol, its least cost on its own in any language
     std::vector<uint8_t> byShape_;  // of each symbol (see ByShape)
-    Symbol firstAsciiLetter_ = 0, lastAsciiLetter_ = 0;  // ASCII's letters' symbols: one run (as IsAsciiLetter)
+    Symbol firstAsciiLetter_ = 0, lastAsciiLetter_ = 0;  // ASCII's letters' symbols: one run
+    // IsAsciiLetter, with no look-up of the inventory.
+    bool AsciiLetter(Symbol symbol) const { return symbol >= firstAsciiLetter_ && symbol <= lastAsciiLetter_; }
     // Of each symbol, the languages that write it (a bit each).
     std::vector<std::array<uint64_t, 2>> writers_;
     // What a word costs in a language; false, with nothing written, once
