@@ -5,7 +5,8 @@ src/engine/script_table.inc: the letters, marks, digits and punctuation of
 every script Unicode encodes beyond Latin, Greek, Cyrillic, the ideographs,
 kana and Hangul syllables (which the plausibility model knows one by one or
 in bands), as runs of code points, each with its script (the first word of
-its characters' names: DEVANAGARI, THAI, ETHIOPIC...).
+its characters' names: DEVANAGARI, THAI, ETHIOPIC...); and the code points
+below U+10000 that Unicode gives no character.
 
 src/engine/vietnamese_table.inc: the letters with a tone mark that
 Windows-1258 writes as a letter and a combining mark, and back.
@@ -62,6 +63,20 @@ def runs():
         else:
             found.append([c, c, script, kind])
     return found
+
+
+def unassigned():
+    """The runs of code points below U+10000 that Unicode gives no character
+    (the surrogates and private use are given)."""
+    gaps = []
+    for c in range(0x10000):
+        if unicodedata.category(chr(c)) != "Cn":
+            continue
+        if gaps and gaps[-1][1] == c - 1:
+            gaps[-1][1] = c
+        else:
+            gaps.append([c, c])
+    return gaps
 
 
 def vietnamese(out):
@@ -139,6 +154,10 @@ def main(out):
         f.write("constexpr CaseLetters kOtherCapitals[] = {\n")
         for capital, small in other_capitals():
             f.write("    {0x%04X, 0x%04X},\n" % (capital, small))
+        f.write("};\n// The code points below U+10000 that Unicode gives no character.\n")
+        f.write("constexpr CodePointRun kUnassigned[] = {\n")
+        for first, last in unassigned():
+            f.write("    {0x%04X, 0x%04X},\n" % (first, last))
         f.write("};\n")
     print(f"{len(found)} runs of {len(names)} scripts written to {out}")
 

@@ -47,6 +47,9 @@ constexpr size_t kShortUnits = 20;
 // bytes above ASCII make one), and at the most.
 constexpr double kUtf8EvidencePerSequence = 3;
 constexpr double kUtf8EvidenceMost = 24;
+// Bits of evidence for UTF-8 read as Western that a text showing one
+// Latin-1 character so gives (see LoneWesternUtf8).
+constexpr double kLoneWesternUtf8Bits = 24;
 // The roughly most plausible repairs of one misreading are tried for a
 // second; and only candidates within kWithin bits of the best (or of the
 // text as it stands) are kept: more than any threshold of the judgement.
@@ -444,6 +447,58 @@ std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs, boo
     return found;
 }
 
+// What Windows-1252 or Latin-1 reads a byte 0x80-0xBF as: UTF-8's
+// continuation bytes.
+bool WesternContinuation(char16_t c)
+{
+    static constexpr std::u16string_view k80To9F = u"€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ";
+    return (c >= 0x80 && c <= 0xBF) || k80To9F.find(c) != k80To9F.npos;
+}
+
+// Â or Ã standing alone before a sign (Â© 2024, 25Â°C, Â£5, 5 Ã— 3, Ã  la):
+// one Latin-1 character's UTF-8 read as Windows-1252 or Latin-1, as surely
+// as misread text shows anything. No one writes these capitals alone, and
+// before a sign least of all.
+bool LoneWesternUtf8(std::u16string_view text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        const char16_t lead = text[i], sign = text[i + 1];
+        if (lead != u'Â' && lead != u'Ã') continue;
+        if ((i > 0 && (text[i - 1] >= 0x80 || Letter(text[i - 1]))) || (i + 2 < text.size() && text[i + 2] >= 0x80))
+            continue;
+        // After Â, 0x80-0x9F would make a C1 control.
+        const bool second = lead == u'Ã' ? WesternContinuation(sign) : sign >= 0xA0 && sign <= 0xBF;
+        if (second && !Letter(sign)) return true;
+    }
+    return false;
+}
+
+// Whether each line holding a character beyond ASCII holds a sequence of
+// UTF-8 read as Western (Ã© Å‘ â€œ), as a line misread does and a right
+// one beside it (Âm thanh, außerhalb) seldom does.
+bool WesternUtf8OnEveryLine(std::u16string_view text)
+{
+    auto sequenceAt = [&](size_t i) {
+        const char16_t lead = text[i];
+        const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (size_t k = 1; k < length; ++k)
+            if (!WesternContinuation(text[i + k])) return false;
+        return true;
+    };
+    bool beyondAscii = false, sequence = false;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == u'\n') {
+            if (beyondAscii && !sequence) return false;
+            beyondAscii = sequence = false;
+            continue;
+        }
+        beyondAscii |= text[i] >= 0x80;
+        sequence = sequence || sequenceAt(i);
+    }
+    return true;
+}
+
 // Candidates found so far, each text once, with the place of each in
 // `found`: looked up by a hash of the text, with no copy of it.
 class TextIndex {
@@ -509,6 +564,11 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
         kept.cost += prior - keptPrior;
     };
     const bool replaced = text.find(utf8::kReplacedByte) != std::u16string_view::npos;  // a byte lost as U+FFFD
+    const double loneWestern = LoneWesternUtf8(text) ? kLoneWesternUtf8Bits : 0;
+    // A reading that lost bytes may take a right line beside a misread one
+    // for one that lost them (Âm thanh, then Ã‚m thanh): it has the evidence
+    // only where every line was misread.
+    const double loneWesternLossy = loneWestern && WesternUtf8OnEveryLine(text) ? loneWestern : 0;
     const bool utf8 = std::find(reals.begin(), reals.end(), 65001) != reals.end();
     const bool utf8Alone = utf8 && reals.size() == 1;
     for (int32_t readAs : ReadAsCodePages()) {
@@ -529,7 +589,7 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
         if (utf8 && before.empty() && !(bytes && decoded(65001))) {
             for (Candidate& candidate : DamagedUtf8(text, readAs, bytes || replaced)) {
                 if (byText.Find(candidate.text)) continue;
-                candidate.evidence = Utf8Evidence(65001, candidate.text);
+                candidate.evidence = Utf8Evidence(65001, candidate.text) + (candidate.lost ? loneWesternLossy : loneWestern);
                 candidate.cost = costOf(candidate);
                 found.push_back(std::move(candidate));
                 byText.Add(found.size() - 1);
@@ -553,7 +613,7 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
                 continue;
             }
             // Each misreading undone keeps its own evidence.
-            const double evidence = evidenceBefore + Utf8Evidence(real, *repaired);
+            const double evidence = evidenceBefore + Utf8Evidence(real, *repaired) + (real == 65001 ? loneWestern : 0);
             Candidate candidate{layersWith(Misreading{readAs, real}), std::move(*repaired), 0, evidence};
             candidate.cost = costOf(candidate);
             gave.push_back({found.size(), real});
@@ -818,10 +878,11 @@ Evidence EvidenceOf(std::u16string_view text)
     const auto high = std::count_if(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
     int tier = high < 2 ? kOneCharacter : high < 5 ? kFewCharacters : high < 10 ? kSomeCharacters : kManyCharacters;
     // A C1 control is never written, nor a sign or a capital beyond ASCII
-    // inside a word: one says the text was misread (as Latin-1 or in a DOS
-    // console, nearly always) as surely as several letters would.
+    // inside a word, nor Â or Ã alone before a sign: one says the text was
+    // misread (as Latin-1 or in a DOS console, nearly always) as surely as
+    // several letters would.
     if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; }) || SignInWord(text) ||
-        SignAtWordEdge(text) || CapitalInWord(text))
+        SignAtWordEdge(text) || CapitalInWord(text) || LoneWesternUtf8(text))
         tier = kManyCharacters;
     // A short text says less about itself: as much as one with fewer, and
     // with fewer than five, as little as a text can. (One character among
@@ -854,6 +915,8 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
         const Candidate& first = ranking.candidates[i];
         const bool utf8 = first.layers[0].real == 65001;
         if (i >= kSecondLayerFrom && !utf8) continue;
+        // A first repair that reads as people write it was misread once.
+        if (!CouldBeMisread(first.text)) continue;
         static constexpr int32_t kUtf8[] = {65001};
         for (Candidate& second : OneLayer(first.text, first.layers, first.evidence, utf8 ? RealCodePages() : kUtf8))
             seconds.push_back(std::move(second));

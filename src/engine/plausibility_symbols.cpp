@@ -55,7 +55,8 @@ public:
         Range(first, last, symbol);
         return symbol;
     }
-    // Characters of a range not yet given a symbol go to this one.
+    // Characters of a range not yet given a symbol go to this one. (Code
+    // points Unicode gives no character are no script's: Rest takes them.)
     void Range(char32_t first, char32_t last, Symbol symbol)
     {
         if (first > 0xFFFF) {
@@ -63,6 +64,12 @@ public:
             return;
         }
         for (char32_t c = first; c <= last; ++c)
+            if (inventory_->bmp[c] == kUnassigned && Assigned(c)) Set(c, symbol, 0);
+    }
+    // Every code point not yet given a symbol goes to this one.
+    void Rest(Symbol symbol)
+    {
+        for (char32_t c = 0; c <= 0xFFFF; ++c)
             if (inventory_->bmp[c] == kUnassigned) Set(c, symbol, 0);
     }
     // A small letter with its own symbol, and its capital.
@@ -332,7 +339,7 @@ std::unique_ptr<Inventory> Build()
     inventory.surrogate = b.AddRange("surrogate", 0xD800, 0xDFFF);
     inventory.supplementary = b.Add("beyond U+FFFF");
     inventory.emoji = b.Add("emoji");
-    b.Range(0, 0xFFFF, b.Add("other"));
+    b.Rest(b.Add("other"));
     Classify(inventory);
     return b.Done();
 }

@@ -1,5 +1,7 @@
 #include "scripts.h"
 
+#include <bitset>
+
 namespace {
 #include "script_table.inc"
 }  // namespace
@@ -11,3 +13,14 @@ std::span<const char* const> ScriptNames() { return kScriptNames; }
 std::span<const CaseLetters> ScriptCapitals() { return kScriptCapitals; }
 
 std::span<const CaseLetters> OtherCapitals() { return kOtherCapitals; }
+
+bool Assigned(char32_t c)
+{
+    static const std::bitset<0x10000> unassigned = [] {
+        std::bitset<0x10000> bits;
+        for (const CodePointRun& run : kUnassigned)
+            for (char32_t u = run.first; u <= run.last; ++u) bits.set(u);
+        return bits;
+    }();
+    return c > 0xFFFF || !unassigned[c];
+}

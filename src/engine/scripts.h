@@ -14,6 +14,10 @@ struct ScriptRun {
     ScriptKind kind;
 };
 
+struct CodePointRun {
+    char16_t first, last;
+};
+
 struct CaseLetters {
     char16_t capital, small;
 };
@@ -24,5 +28,8 @@ std::span<const ScriptRun> ScriptRuns();
 std::span<const CaseLetters> ScriptCapitals();
 // The capitals of Latin Extended-A and -B, Greek and Cyrillic, with theirs.
 std::span<const CaseLetters> OtherCapitals();
+// Whether Unicode gives the code point a character (every one beyond
+// U+FFFF is taken as given).
+bool Assigned(char32_t c);
 // "DEVANAGARI", "THAI", "ETHIOPIC", ...
 std::span<const char* const> ScriptNames();

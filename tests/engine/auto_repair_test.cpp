@@ -308,6 +308,12 @@ const WildCase kWild[] = {
     {"two_misreadings_in_two_parts", u"РџСЂРёРІРµС‚, РјРёСЂ! РљР°Рє РґРµР»Р°? Ð¢ÐµÑ\u0081Ñ‚", u"Привет, мир! Как дела? Тест"},
     {"surrogates_written_one_by_one", u"Merci \u00ED\u00A0\u00BD\u00ED\u00B8\u20AC", u"Merci \U0001F600"},
     {"c1_controls_for_punctuation", u"\u0093quoted\u0094 text, isn\u0092t it", u"“quoted” text, isn’t it"},
+    // Â or Ã alone before a sign is one character's UTF-8, whatever else a
+    // short text's two bytes might be (漏, 翻, 脳 in East Asian code pages).
+    {"sign_misread_in_a_short_text", u"Â© 2024 Acme Corp", u"© 2024 Acme Corp"},
+    {"sign_misread_before_a_word", u"Â½ teaspoon", u"½ teaspoon"},
+    {"times_sign_misread", u"5 Ã— 3 = 15", u"5 × 3 = 15"},
+    {"pound_misread_in_a_price", u"Price Â£5.00", u"Price £5.00"},
     // One control alone: it was misread all the same.
     {"one_c1_control", u"Systemaktualisierung wird installiert \u0085", u"Systemaktualisierung wird installiert …"},
 };
@@ -365,6 +371,49 @@ TEST(AutoRepair, ShortTextIsNeverConfidentlyWrong)
         const AutoRepair repair = RepairAutomatically(text);
         if (repair.verdict == Verdict::Repaired) {
             EXPECT_THAT(Utf8(repair.text), testing::AnyOf("«Да» — №5", "Ü", "½")) << Utf8(text);
+        }
+    }
+}
+
+// Hebrew ר misread as Windows-1252 is × and ¨; taken for 1257's bytes, ¨ would
+// make U+05CD, which Unicode gives no character.
+TEST(AutoRepair, NeverMakesACodePointUnicodeLeavesUnassigned)
+{
+    const AutoRepair repair = RepairAutomatically(u"×¦×‘×¢ ×”×¨×§×¢");
+    EXPECT_EQ(repair.verdict, Verdict::Repaired);
+    EXPECT_EQ(Utf8(repair.text), "צבע הרקע") << Describe(repair.layers);
+}
+
+// A line that shows it was misread as Western (Ã‚ and Â» alone) says nothing
+// of a right line beside it, whose Â or ß before a letter would be a
+// sequence that lost a byte.
+TEST(AutoRepair, RightLineBesideOneThatShowsItsMisreadingLosesNothing)
+{
+    const struct {
+        std::u16string_view text, right;
+    } pastes[] = {{u"Âm thanh AMR\nÃ‚m thanh Impulse Tracker", u"Âm thanh AMR\nÂm thanh Impulse Tracker"},
+                  {u"Azurblau (außerhalb des Gamuts)\nB-Tree-Index Â»x.x.xÂ«",
+                   u"Azurblau (außerhalb des Gamuts)\nB-Tree-Index »x.x.x«"}};
+    for (const auto& paste : pastes) {
+        const AutoRepair repair = RepairAutomatically(paste.text);
+        if (repair.verdict == Verdict::Repaired) {
+            EXPECT_EQ(Utf8(repair.text), Utf8(paste.right)) << Describe(repair.layers);
+        }
+    }
+}
+
+// Formats write a letter over and over (DD/MM/ÅÅÅÅ): once repaired, such
+// text reads as written, and is not taken for text misread a second time
+// (ÅÅÅÅ is GBK's 排排 read as 1252).
+TEST(AutoRepair, FirstRepairThatReadsAsWrittenIsNotUndoneAgain)
+{
+    const struct {
+        std::u16string_view misread, right;
+    } formats[] = {{u"DD/MM/Ã…Ã…Ã…Ã…", u"DD/MM/ÅÅÅÅ"}, {u"Î•Î•Î•Î•/ÎœÎœ/Î—Î—", u"ΕΕΕΕ/ΜΜ/ΗΗ"}};
+    for (const auto& format : formats) {
+        const AutoRepair repair = RepairAutomatically(format.misread);
+        if (repair.verdict == Verdict::Repaired) {
+            EXPECT_EQ(Utf8(repair.text), Utf8(format.right)) << Describe(repair.layers);
         }
     }
 }
