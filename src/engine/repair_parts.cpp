@@ -204,8 +204,11 @@ std::optional<AutoRepair> RepairParts(std::u16string_view text, const Judgement&
 {
     if (text.size() > kMostUnits) return std::nullopt;
     // Text that one misreading undoes throughout was judged as a whole: its
-    // parts are not judged again.
-    if (!whole.candidates.empty() && !whole.candidates.front().inPlaces && UndoWhole(text, whole)) return std::nullopt;
+    // parts are not judged again. (Not where the reading lost bytes: it may
+    // have taken a right line's letters for what was left of them.)
+    if (!whole.candidates.empty() && !whole.candidates.front().inPlaces && !whole.candidates.front().lost &&
+        UndoWhole(text, whole))
+        return std::nullopt;
     PartsRepair parts(text, judgement, whole);
     parts.Repair();
     return parts.Result();

@@ -302,6 +302,13 @@ const WildCase kWild[] = {
     // rare letter of Latin Extended-B: it is right text.
     {"right_line_with_a_capital_before_a_letter", u"Resmi Çevir\nSunucuya baÄŸlanÄ±lamadÄ±, lÃ¼tfen tekrar deneyin",
      u"Resmi Çevir\nSunucuya bağlanılamadı, lütfen tekrar deneyin"},
+    // A line that shows it was misread as Western (Ã‚, Â» alone) says
+    // nothing of a right line beside it, whose Â or ß before a letter would
+    // be a sequence that lost a byte: each line is judged by itself.
+    {"right_line_beside_one_that_shows_its_misreading", u"Âm thanh AMR\nÃ‚m thanh Impulse Tracker",
+     u"Âm thanh AMR\nÂm thanh Impulse Tracker"},
+    {"right_line_with_sharp_s_beside_a_misread_one", u"Azurblau (außerhalb des Gamuts)\nB-Tree-Index Â»x.x.xÂ«",
+     u"Azurblau (außerhalb des Gamuts)\nB-Tree-Index »x.x.x«"},
     {"misread_line_among_right_ones", u"Привет, мир!\nÐŸÑ€Ð¸Ð²ÐµÑ‚, Ð¼Ð¸Ñ€!", u"Привет, мир!\nПривет, мир!"},
     {"misread_name_in_a_right_sentence", u"Письмо от Ð˜Ð²Ð°Ð½Ð° получено", u"Письмо от Ивана получено"},
     {"misread_words_among_right_accents", u"Voilà le café, et l'Ã©tÃ© arrive", u"Voilà le café, et l'été arrive"},
@@ -382,24 +389,6 @@ TEST(AutoRepair, NeverMakesACodePointUnicodeLeavesUnassigned)
     const AutoRepair repair = RepairAutomatically(u"×¦×‘×¢ ×”×¨×§×¢");
     EXPECT_EQ(repair.verdict, Verdict::Repaired);
     EXPECT_EQ(Utf8(repair.text), "צבע הרקע") << Describe(repair.layers);
-}
-
-// A line that shows it was misread as Western (Ã‚ and Â» alone) says nothing
-// of a right line beside it, whose Â or ß before a letter would be a
-// sequence that lost a byte.
-TEST(AutoRepair, RightLineBesideOneThatShowsItsMisreadingLosesNothing)
-{
-    const struct {
-        std::u16string_view text, right;
-    } pastes[] = {{u"Âm thanh AMR\nÃ‚m thanh Impulse Tracker", u"Âm thanh AMR\nÂm thanh Impulse Tracker"},
-                  {u"Azurblau (außerhalb des Gamuts)\nB-Tree-Index Â»x.x.xÂ«",
-                   u"Azurblau (außerhalb des Gamuts)\nB-Tree-Index »x.x.x«"}};
-    for (const auto& paste : pastes) {
-        const AutoRepair repair = RepairAutomatically(paste.text);
-        if (repair.verdict == Verdict::Repaired) {
-            EXPECT_EQ(Utf8(repair.text), Utf8(paste.right)) << Describe(repair.layers);
-        }
-    }
 }
 
 // Formats write a letter over and over (DD/MM/ÅÅÅÅ): once repaired, such
