@@ -406,6 +406,35 @@ bool OnlyRareLetters(const utf8::Damage::Range& range)
     return true;
 }
 
+// What Windows-1252 or Latin-1 reads a byte 0x80-0xBF as: UTF-8's
+// continuation bytes.
+bool WesternContinuation(char16_t c)
+{
+    static constexpr std::u16string_view k80To9F = u"€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ";
+    return (c >= 0x80 && c <= 0xBF) || k80To9F.find(c) != k80To9F.npos;
+}
+
+// A word holding a letter that would lead a two-byte sequence (Â-ß) with no
+// continuation after it, and no sequence of UTF-8 read as Western: a right
+// word (Große), which a reading that lost bytes would take for one that
+// lost them.
+bool RightLetterForLostBytes(std::u16string_view text)
+{
+    auto sequenceAt = [&](size_t i) { return i + 1 < text.size() && WesternContinuation(text[i + 1]); };
+    for (size_t start = 0; start < text.size();) {
+        size_t end = start;
+        while (end < text.size() && text[end] != u' ' && text[end] != u'\n') ++end;
+        bool orphan = false, sequence = false;
+        for (size_t i = start; i < end; ++i) {
+            if (text[i] < 0xC2 || text[i] > 0xDF || text[i] == 0xD7) continue;
+            (sequenceAt(i) ? sequence : orphan) = true;
+        }
+        if (orphan && !sequence) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 // UTF-8 read in a single-byte code page that does not decode as it stands:
 // what came through of it when bytes were lost on the way (its plain spaces
 // in sequences read either way), or else the words of it misread in places
@@ -438,21 +467,17 @@ std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs, boo
         }
         found.push_back(std::move(candidate));
     }
-    if (!found.empty()) return found;
+    // A reading that lost bytes may have taken a right word's letter for
+    // what was left of a sequence (Große beside Ã„nderung): where such a
+    // word shows no misreading, misread in places is offered too.
+    const bool lossless = std::any_of(found.begin(), found.end(), [](const Candidate& c) { return c.lost == 0; });
+    if (!found.empty() && (lossless || !RightLetterForLostBytes(text))) return found;
     if (std::optional<UndoneInPlaces> undone = UnmisreadInPlaces(text, misreading)) {
         Candidate candidate{{misreading}, std::move(undone->text), 0};
         candidate.inPlaces = true;
         found.push_back(std::move(candidate));
     }
     return found;
-}
-
-// What Windows-1252 or Latin-1 reads a byte 0x80-0xBF as: UTF-8's
-// continuation bytes.
-bool WesternContinuation(char16_t c)
-{
-    static constexpr std::u16string_view k80To9F = u"€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ";
-    return (c >= 0x80 && c <= 0xBF) || k80To9F.find(c) != k80To9F.npos;
 }
 
 // Â or Ã standing alone before a sign (Â© 2024, 25Â°C, Â£5, 5 Ã— 3, Ã  la):

@@ -309,6 +309,8 @@ const WildCase kWild[] = {
      u"Âm thanh AMR\nÂm thanh Impulse Tracker"},
     {"right_line_with_sharp_s_beside_a_misread_one", u"Azurblau (außerhalb des Gamuts)\nB-Tree-Index Â»x.x.xÂ«",
      u"Azurblau (außerhalb des Gamuts)\nB-Tree-Index »x.x.x«"},
+    // ß and a lost byte would be an NKo letter among German ones: ß was right.
+    {"right_sharp_s_beside_a_misread_word", u"Große Ã„nderung", u"Große Änderung"},
     {"misread_line_among_right_ones", u"Привет, мир!\nÐŸÑ€Ð¸Ð²ÐµÑ‚, Ð¼Ð¸Ñ€!", u"Привет, мир!\nПривет, мир!"},
     {"misread_name_in_a_right_sentence", u"Письмо от Ð˜Ð²Ð°Ð½Ð° получено", u"Письмо от Ивана получено"},
     {"misread_words_among_right_accents", u"Voilà le café, et l'Ã©tÃ© arrive", u"Voilà le café, et l'été arrive"},

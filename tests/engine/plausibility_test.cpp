@@ -1,5 +1,6 @@
 #include "engine/misreading.h"
 #include "engine/plausibility.h"
+#include "engine/scripts.h"
 #include "engine/unicode.h"
 
 #include <gtest/gtest.h>
@@ -127,3 +128,16 @@ TEST(Plausibility, ClassesCostFromKeptRunsIsTheWholeWalks)
 }
 
 }  // namespace
+
+// A code point Unicode gives no character is no script's, whatever block it
+// stands in: U+05CD (what Hebrew ר misread and taken for 1257's bytes
+// makes) is not costed as a Hebrew point.
+TEST(Plausibility, CodePointsUnicodeLeavesUnassignedAreNoScripts)
+{
+    for (const uint32_t c : {0x41u, 0x5B0u, 0x5D0u, 0xE000u, 0xFFFDu, 0x1F600u})
+        EXPECT_TRUE(Assigned(c)) << std::hex << c;
+    for (const uint32_t c : {0x378u, 0x5CDu, 0x5FFu, 0xFFFFu}) EXPECT_FALSE(Assigned(c)) << std::hex << c;
+    const plausibility::Model& model = plausibility::ShippedModel();
+    EXPECT_NE(model.SymbolOf(0x5CD), model.SymbolOf(0x5B0));
+    EXPECT_EQ(model.SymbolOf(0x5CD), model.SymbolOf(0x378));
+}
