@@ -414,20 +414,31 @@ bool WesternContinuation(char16_t c)
     return (c >= 0x80 && c <= 0xBF) || k80To9F.find(c) != k80To9F.npos;
 }
 
+// Whether a sequence of two or three bytes of UTF-8, read as Western,
+// starts at i (Ã© Å‘ â€œ).
+bool WesternSequenceAt(std::u16string_view text, size_t i)
+{
+    const char16_t lead = text[i];
+    const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k)
+        if (!WesternContinuation(text[i + k])) return false;
+    return true;
+}
+
 // A word holding a letter that would lead a two-byte sequence (Â-ß) with no
 // continuation after it, and no sequence of UTF-8 read as Western: a right
 // word (Große), which a reading that lost bytes would take for one that
 // lost them.
 bool RightLetterForLostBytes(std::u16string_view text)
 {
-    auto sequenceAt = [&](size_t i) { return i + 1 < text.size() && WesternContinuation(text[i + 1]); };
     for (size_t start = 0; start < text.size();) {
         size_t end = start;
         while (end < text.size() && text[end] != u' ' && text[end] != u'\n') ++end;
         bool orphan = false, sequence = false;
         for (size_t i = start; i < end; ++i) {
             if (text[i] < 0xC2 || text[i] > 0xDF || text[i] == 0xD7) continue;
-            (sequenceAt(i) ? sequence : orphan) = true;
+            (WesternSequenceAt(text, i) ? sequence : orphan) = true;
         }
         if (orphan && !sequence) return true;
         start = end + 1;
@@ -499,18 +510,10 @@ bool LoneWesternUtf8(std::u16string_view text)
 }
 
 // Whether each line holding a character beyond ASCII holds a sequence of
-// UTF-8 read as Western (Ã© Å‘ â€œ), as a line misread does and a right
+// UTF-8 read as Western, as a line misread does and a right
 // one beside it (Âm thanh, außerhalb) seldom does.
 bool WesternUtf8OnEveryLine(std::u16string_view text)
 {
-    auto sequenceAt = [&](size_t i) {
-        const char16_t lead = text[i];
-        const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        for (size_t k = 1; k < length; ++k)
-            if (!WesternContinuation(text[i + k])) return false;
-        return true;
-    };
     bool beyondAscii = false, sequence = false;
     for (size_t i = 0; i <= text.size(); ++i) {
         if (i == text.size() || text[i] == u'\n') {
@@ -519,7 +522,7 @@ bool WesternUtf8OnEveryLine(std::u16string_view text)
             continue;
         }
         beyondAscii |= text[i] >= 0x80;
-        sequence = sequence || sequenceAt(i);
+        sequence = sequence || WesternSequenceAt(text, i);
     }
     return true;
 }
