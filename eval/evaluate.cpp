@@ -174,7 +174,7 @@ Trial Try(const std::u16string& truth, const std::u16string& input, bool misread
         t.bestIsRight = misread && t.best == truth;
         t.bestPerCharacter = LettersPerLetter(r.candidates[0].text);
         t.readsAsWords = ReadsAsWords(r.candidates[0].text);
-        t.plausible = PlausibleRepair(r.judged, r.candidates[0].text);
+        t.plausible = PlausibleRepair(r.judged, r.candidates[0]);
         t.knownWords = MakesKnownWords(r.judged, r.candidates[0].text);
     }
     t.input = input;

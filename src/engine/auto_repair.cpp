@@ -880,21 +880,25 @@ bool MakesKnownWords(std::u16string_view text, std::u16string_view repaired)
 // Whether a text's letters make words of some language at all, as nearly
 // every right repair's do (eval/evaluate measures them): a repair into
 // letters strung at random is none, however bad the text it would replace.
-bool ReadsAsWords(std::u16string_view text)
+bool ReadsAsWords(std::u16string_view text, bool asciiOwn)
 {
     const plausibility::Model& model = plausibility::ShippedModel();
     size_t letters = 0;
     plausibility::ForEachCodePoint(text, [&](char32_t c) { letters += Letter(c); });
     const plausibility::Language* language = nullptr;
     WordRoom room;
-    const double cost = model.LettersCost(text, language, room.Words(), plausibility::kNoCeiling);
+    double cost = model.LettersCost(text, language, room.Words(), plausibility::kNoCeiling);
+    // Digits and punctuation between the words (a price, a telephone
+    // number) are every repair's alike, and no letters.
+    if (language && asciiOwn) cost -= model.BetweenWordsCost(text, *language);
     const double most = std::max(kMostBitsALetter, language ? language->usual / 8.0 : 0);
     return cost <= most * static_cast<double>(std::max<size_t>(letters, 4));
 }
 
-bool PlausibleRepair(std::u16string_view text, std::u16string_view repaired)
+bool PlausibleRepair(std::u16string_view text, const Candidate& best)
 {
-    return ReadsAsWords(repaired) && CouldBeMisread(text) && !LooksStillMisread(repaired) &&
+    const std::u16string_view repaired = best.text;
+    return ReadsAsWords(repaired, !best.inPlaces && best.lost == 0) && CouldBeMisread(text) && !LooksStillMisread(repaired) &&
            !BringsRareLetter(text, repaired) && !StrandsLetters(repaired) && !MixesScripts(repaired);
 }
 
@@ -984,7 +988,7 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     // letters: a short Chinese sentence may cost more than most).
     const double perCharacter = text.empty() ? 0 : ranking.cost / static_cast<double>(text.size());
     const bool unnatural = perCharacter > (ranking.candidates.empty() ? kSurelyUnnatural : kUnnatural);
-    if ((clear || known) && PlausibleRepair(text, ranking.candidates[0].text))
+    if ((clear || known) && PlausibleRepair(text, ranking.candidates[0]))
         ranking.verdict = Verdict::Repaired;
     else if (gain >= judgement.doubt || unnatural)
         ranking.verdict = Verdict::NotSure;

@@ -101,8 +101,11 @@ std::optional<AutoRepair> RepairParts(std::u16string_view text, const Judgement&
 std::optional<AutoRepair> UndoWhole(std::u16string_view text, const Ranking& ranking);
 
 // Whether a text's letters make words of some language at all (a repair
-// must: see auto_repair.cpp).
-bool ReadsAsWords(std::u16string_view text);
+// must: see auto_repair.cpp). The ASCII between its words (digits,
+// punctuation) is left out of the count, unless `asciiOwn` is false: a
+// repair that keeps parts of the misread text, or lost bytes on the way,
+// may hold a ? for a byte, amid what is left of the misreading.
+bool ReadsAsWords(std::u16string_view text, bool asciiOwn = true);
 
 // Whether the best repair of a text is one in itself, whatever it gains:
 // its letters make words, the text holds a character a misreading could
@@ -110,7 +113,7 @@ bool ReadsAsWords(std::u16string_view text);
 // of misread text left between letters, a rare letter the text did not
 // hold, letters beyond Latin standing alone, a word of two scripts; see
 // auto_repair.cpp). A repair is taken only then.
-bool PlausibleRepair(std::u16string_view text, std::u16string_view repaired);
+bool PlausibleRepair(std::u16string_view text, const Candidate& best);
 
 // Whether a repair of a text of some words changes a letter or two of a
 // word at the most, and makes of each word it changes one that a language

@@ -693,6 +693,26 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
     return static_cast<double>(cost[best]) / 8;
 }
 
+double Model::BetweenWordsCost(std::u16string_view text, const Language& language) const
+{
+    // As LettersCost walks a text: the first symbol of no letter after a
+    // word is the word's way out, each other one costs a step, and so does the end.
+    const SymbolTraits* traits = TraitsOfSymbols();
+    size_t steps = 0;
+    bool afterLetter = false;
+    ForEachCodePoint(text, [&](char32_t c) {
+        if (c == kLostCharacter) return;
+        const Symbol symbol = SymbolOf(c);
+        if (byShape_[symbol]) return;
+        const bool letter = traits[symbol].letter;
+        steps += !letter && !afterLetter && c < 0x80;
+        afterLetter = letter;
+    });
+    steps += !afterLetter;
+    const size_t l = static_cast<size_t>(&language - languages.data());
+    return static_cast<double>(steps * nextAll_[nextAt_[l]]) / 8;
+}
+
 bool Model::Knows(const Language& language, std::u16string_view word) const
 {
     const size_t l = static_cast<size_t>(&language - languages.data());

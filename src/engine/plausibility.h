@@ -186,6 +186,10 @@ public:
     // given up (more than `ceiling` returned) once every language has cost
     // more than `ceiling` bits, or surely will.
     double LettersCost(std::u16string_view text, const Language*& language, WordCosts& words, double ceiling) const;
+    // The share of LettersCost a language charges a text's ASCII of no
+    // letter beyond the first after each word (digits, punctuation, a
+    // second space): every repair keeps it, and it says nothing of words.
+    double BetweenWordsCost(std::u16string_view text, const Language& language) const;
     // The state of a symbol in a language.
     size_t StateOf(size_t language, Symbol symbol) const { return states_[symbol * languages.size() + language]; }
     // Whether a symbol is a letter or mark of a script none of the languages

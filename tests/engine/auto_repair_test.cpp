@@ -323,6 +323,10 @@ const WildCase kWild[] = {
     {"sign_misread_before_a_word", u"Â½ teaspoon", u"½ teaspoon"},
     {"times_sign_misread", u"5 Ã— 3 = 15", u"5 × 3 = 15"},
     {"pound_misread_in_a_price", u"Price Â£5.00", u"Price £5.00"},
+    // Digits and punctuation between a few words are no letters: they say
+    // nothing of whether the words are words.
+    {"telephone_number_beside_a_misread_word", u"Ð¢ÐµÐ». +7 (495) 123-45-67", u"Тел. +7 (495) 123-45-67"},
+    {"postcode_beside_a_misread_name", u"Å\u0081Ã³dÅº 90-001", u"Łódź 90-001"},
     // One control alone: it was misread all the same.
     {"one_c1_control", u"Systemaktualisierung wird installiert \u0085", u"Systemaktualisierung wird installiert …"},
 };
@@ -380,6 +384,19 @@ TEST(AutoRepair, ShortTextIsNeverConfidentlyWrong)
         const AutoRepair repair = RepairAutomatically(text);
         if (repair.verdict == Verdict::Repaired) {
             EXPECT_THAT(Utf8(repair.text), testing::AnyOf("«Да» — №5", "Ü", "½")) << Utf8(text);
+        }
+    }
+}
+
+// A repair that keeps the words it cannot undo as they stand (their bytes
+// lost on the way) keeps what is left of the misreading with them: the ASCII
+// between them may be a byte shown as ?, and counts against it.
+TEST(AutoRepair, RepairInPlacesLeavesNoMisreadWordsBehind)
+{
+    for (const std::u16string_view text : {u"DLLTOOL åç¨± ï¼šx", u"æ?¢å¤? $(ARG1) æ“?ä½œ"}) {
+        const AutoRepair repair = RepairAutomatically(text);
+        if (repair.verdict == Verdict::Repaired) {
+            EXPECT_THAT(Utf8(repair.text), testing::AnyOf("DLLTOOL \uFFFD稱 ：x", "\uFFFD\uFFFD $(ARG1) \uFFFD作")) << Utf8(text);
         }
     }
 }
