@@ -898,7 +898,8 @@ bool ReadsAsWords(std::u16string_view text, bool asciiOwn)
 bool PlausibleRepair(std::u16string_view text, const Candidate& best)
 {
     const std::u16string_view repaired = best.text;
-    return ReadsAsWords(repaired, !best.inPlaces && best.lost == 0) && CouldBeMisread(text) && !LooksStillMisread(repaired) &&
+    const bool asciiOwn = !best.inPlaces && best.lost == 0;
+    return ReadsAsWords(repaired, asciiOwn) && CouldBeMisread(text) && !LooksStillMisread(repaired) &&
            !BringsRareLetter(text, repaired) && !StrandsLetters(repaired) && !MixesScripts(repaired);
 }
 

@@ -696,7 +696,8 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
 double Model::BetweenWordsCost(std::u16string_view text, const Language& language) const
 {
     // As LettersCost walks a text: the first symbol of no letter after a
-    // word is the word's way out, each other one costs a step, and so does the end.
+    // word is the word's way out; each other one costs a step (here, those
+    // of ASCII alone), and so does the end after no letter.
     const SymbolTraits* traits = TraitsOfSymbols();
     size_t steps = 0;
     bool afterLetter = false;
