@@ -173,7 +173,7 @@ Trial Try(const std::u16string& truth, const std::u16string& input, bool misread
         if (r.candidates.size() > 1) t.lead = r.candidates[1].cost - r.candidates[0].cost;
         t.bestIsRight = misread && t.best == truth;
         t.bestPerCharacter = LettersPerLetter(r.candidates[0].text);
-        t.readsAsWords = ReadsAsWords(r.candidates[0].text);
+        t.readsAsWords = ReadsAsWords(r.candidates[0]);
         t.plausible = PlausibleRepair(r.judged, r.candidates[0]);
         t.knownWords = MakesKnownWords(r.judged, r.candidates[0].text);
     }

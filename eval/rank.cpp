@@ -55,7 +55,7 @@ int main(int argc, char** argv)
                     repair.verdict == Verdict::Repaired ? (" -> " + corpus::ToUtf8(repair.text)).c_str() : "");
         if (!r.candidates.empty())
             std::printf("  best: plausible %d, reads as words %d, makes known words %d\n",
-                        PlausibleRepair(r.judged, r.candidates[0]), ReadsAsWords(r.candidates[0].text),
+                        PlausibleRepair(r.judged, r.candidates[0]), ReadsAsWords(r.candidates[0]),
                         MakesKnownWords(r.judged, r.candidates[0].text));
         for (const Candidate& c : r.candidates) {
             std::printf("  %7.1f %-50s %s", c.cost, Describe(c.layers).c_str(), corpus::ToUtf8(c.text).c_str());

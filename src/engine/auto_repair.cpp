@@ -877,11 +877,12 @@ bool MakesKnownWords(std::u16string_view text, std::u16string_view repaired)
     return changed > 0;
 }
 
-// Whether a text's letters make words of some language at all, as nearly
+// Whether a repair's letters make words of some language at all, as nearly
 // every right repair's do (eval/evaluate measures them): a repair into
 // letters strung at random is none, however bad the text it would replace.
-bool ReadsAsWords(std::u16string_view text, bool asciiOwn)
+bool ReadsAsWords(const Candidate& repair)
 {
+    const std::u16string_view text = repair.text;
     const plausibility::Model& model = plausibility::ShippedModel();
     size_t letters = 0;
     plausibility::ForEachCodePoint(text, [&](char32_t c) { letters += Letter(c); });
@@ -890,6 +891,7 @@ bool ReadsAsWords(std::u16string_view text, bool asciiOwn)
     double cost = model.LettersCost(text, language, room.Words(), plausibility::kNoCeiling);
     // Digits and punctuation between the words (a price, a telephone
     // number) are every repair's alike, and no letters.
+    const bool asciiOwn = !repair.inPlaces && repair.lost == 0;
     if (language && asciiOwn) cost -= model.BetweenWordsCost(text, *language);
     const double most = std::max(kMostBitsALetter, language ? language->usual / 8.0 : 0);
     return cost <= most * static_cast<double>(std::max<size_t>(letters, 4));
@@ -898,8 +900,7 @@ bool ReadsAsWords(std::u16string_view text, bool asciiOwn)
 bool PlausibleRepair(std::u16string_view text, const Candidate& best)
 {
     const std::u16string_view repaired = best.text;
-    const bool asciiOwn = !best.inPlaces && best.lost == 0;
-    return ReadsAsWords(repaired, asciiOwn) && CouldBeMisread(text) && !LooksStillMisread(repaired) &&
+    return ReadsAsWords(best) && CouldBeMisread(text) && !LooksStillMisread(repaired) &&
            !BringsRareLetter(text, repaired) && !StrandsLetters(repaired) && !MixesScripts(repaired);
 }
 

@@ -100,12 +100,12 @@ std::optional<AutoRepair> RepairParts(std::u16string_view text, const Judgement&
 // Nothing when none holds throughout.
 std::optional<AutoRepair> UndoWhole(std::u16string_view text, const Ranking& ranking);
 
-// Whether a text's letters make words of some language at all (a repair
+// Whether a repair's letters make words of some language at all (a repair
 // must: see auto_repair.cpp). The ASCII between its words (digits,
-// punctuation) is left out of the count, unless `asciiOwn` is false: a
-// repair that keeps parts of the misread text, or lost bytes on the way,
-// may hold a ? for a byte, amid what is left of the misreading.
-bool ReadsAsWords(std::u16string_view text, bool asciiOwn = true);
+// punctuation) is left out of the count, but in a repair that keeps parts
+// of the misread text or lost bytes on the way: it may hold a ? for a
+// byte, amid what is left of the misreading.
+bool ReadsAsWords(const Candidate& repair);
 
 // Whether the best repair of a text is one in itself, whatever it gains:
 // its letters make words, the text holds a character a misreading could
