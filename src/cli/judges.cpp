@@ -15,7 +15,7 @@ constexpr size_t kShare = 16;
 
 }  // namespace
 
-Judges::Judges(std::optional<int32_t> codePage, unsigned threads)
+Judges::Judges(std::optional<int32_t> codePage, unsigned threads) : prepared_(codePage.has_value())
 {
     fixers_.reserve(std::max(threads, 1u));
     for (unsigned i = 0; i < std::max(threads, 1u); ++i) fixers_.emplace_back(codePage);
@@ -46,10 +46,12 @@ void Judges::Judge(std::span<const std::string_view> lines, std::vector<Judged>&
             next = lines.size();  // the others stop too
         }
     };
-    // ASCII lines take no time: threads only for lines beyond it.
+    // ASCII lines take no time: threads only for lines beyond it, and one
+    // for the first of them however few, to make the tables meanwhile.
     const size_t beyondAscii =
         static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [](std::string_view l) { return !IsAscii(l); }));
-    const size_t helpers = std::min(fixers_.size() - 1, beyondAscii / kShare);
+    const size_t wanted = std::max(beyondAscii / kShare, !prepared_ && beyondAscii > 0 ? size_t{1} : 0);
+    const size_t helpers = std::min(fixers_.size() - 1, wanted);
     {
         std::vector<std::jthread> threads;
         for (size_t t = 1; t <= helpers; ++t) {

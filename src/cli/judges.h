@@ -30,7 +30,7 @@ public:
 
 private:
     std::vector<LineFixer> fixers_;  // one a thread
-    bool prepared_ = false;          // a helper has made the code pages ready
+    bool prepared_;                  // the code pages are ready, or a told one needs none of them
 };
 
 // How many threads the machine runs at once.

@@ -114,27 +114,24 @@ public:
     // Pair's answers for a lead byte with every trail byte (0 for none),
     // asked in a call or a few rather than 256 (a table asks for 128 rows):
     // each pair followed by a line feed, so that the units up to each line
-    // feed are the pair's. A pair that does not convert ends a call. (A
-    // line feed is never a pair's trail; the pair whose trail is one is
-    // asked alone.)
+    // feed are the pair's. A pair that does not convert ends a call, so the
+    // trails below kFirstTrail, which no pair of these code pages has, are
+    // not asked: they would end a call each.
     void Row(uint8_t lead, char16_t row[256])
     {
-        const char withFeed[2] = {static_cast<char>(lead), '\n'};
-        row[0x0A] = Pair(withFeed).value_or(0);
-        std::array<uint8_t, 255> trails;  // in the order asked
-        std::array<char, 255 * 3> bytes;
-        size_t count = 0;
-        for (int trail = 0; trail < 256; ++trail) {
-            if (trail == 0x0A) continue;
-            trails[count] = static_cast<uint8_t>(trail);
-            bytes[count * 3] = static_cast<char>(lead);
-            bytes[count * 3 + 1] = static_cast<char>(trail);
-            bytes[count * 3 + 2] = '\n';
-            ++count;
+        constexpr size_t count = 0x100 - kFirstTrail;
+        std::fill(row, row + kFirstTrail, u'\0');
+        std::array<char, count * 3> bytes;
+        for (size_t k = 0; k < count; ++k) {
+            bytes[k * 3] = static_cast<char>(lead);
+            bytes[k * 3 + 1] = static_cast<char>(kFirstTrail + k);
+            bytes[k * 3 + 2] = '\n';
         }
-        std::array<char16_t, 255 * 3> units;
+        std::array<char16_t, count * 3> units;
+        // Each call begins where a pair begins, in the state of no pair before
+        // it (a call that fails leaves the state as before the pair that failed).
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         for (size_t from = 0; from < count;) {
-            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
             char* in = &bytes[from * 3];
             auto* out = reinterpret_cast<char*>(units.data());
             size_t inLeft = (count - from) * 3, outLeft = sizeof units;
@@ -146,21 +143,24 @@ public:
             for (size_t k = from; k < upTo; ++k) {
                 const char16_t* feed = std::find(unit, end, u'\n');
                 if (feed == end) return EachPair(lead, row);
-                row[trails[k]] = feed - unit == 1 ? *unit : 0;
+                row[kFirstTrail + k] = feed - unit == 1 ? *unit : 0;
                 unit = feed + 1;
             }
             // What the pair that stopped it made goes with it; a line feed
             // there would mean the pairs before it were counted wrong.
             if (std::find(unit, end, u'\n') != end) return EachPair(lead, row);
-            if (failed) row[trails[upTo]] = 0;
+            if (failed) row[kFirstTrail + upTo] = 0;
             from = upTo + 1;
         }
     }
 
 private:
+    // The trail bytes of Windows' two-byte code pages begin at '@'.
+    static constexpr size_t kFirstTrail = 0x40;
+
     void EachPair(uint8_t lead, char16_t row[256])
     {
-        for (int trail = 0; trail < 256; ++trail) {
+        for (size_t trail = kFirstTrail; trail < 256; ++trail) {
             const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
             row[trail] = Pair(pair).value_or(0);
         }
@@ -178,8 +178,10 @@ struct Tables {
     bool lead[256] = {};
     std::unique_ptr<char16_t[]> pairs;  // 256 × 256, for two-byte code pages
     // Back, for two-byte code pages: of each unit, its pair (lead << 8 |
-    // trail), or 0x10000 | its byte; 0 for none.
-    std::unique_ptr<uint32_t[]> bytesOf;
+    // trail), or 0x10000 | its byte; 0 for none. Made when first asked
+    // (BytesOf): most texts are never written in one.
+    mutable std::once_flag backMade;
+    mutable std::unique_ptr<uint32_t[]> bytesOf;
 };
 
 std::unique_ptr<Tables> BuildTables(const Entry& entry)
@@ -200,15 +202,23 @@ std::unique_ptr<Tables> BuildTables(const Entry& entry)
             converter.Row(static_cast<uint8_t>(lead), row);
             tables->lead[lead] = std::any_of(row, row + 256, [](char16_t unit) { return unit != 0; });
         }
-        // The first bytes that give a unit are the ones it is written with.
-        tables->bytesOf = std::make_unique<uint32_t[]>(0x10000);
-        for (int byte = 0; byte < 0x100; ++byte)
-            if (tables->defined[byte] && !tables->lead[byte] && !tables->bytesOf[tables->single[byte]])
-                tables->bytesOf[tables->single[byte]] = 0x10000 | static_cast<uint32_t>(byte);
-        for (uint32_t pair = 0x8000; pair < 0x10000; ++pair)
-            if (const char16_t unit = tables->pairs[pair]; unit && !tables->bytesOf[unit]) tables->bytesOf[unit] = pair;
     }
     return tables;
+}
+
+// The first bytes that give a unit are the ones it is written with.
+const uint32_t* BytesOf(const Tables& tables)
+{
+    std::call_once(tables.backMade, [&] {
+        auto bytesOf = std::make_unique<uint32_t[]>(0x10000);
+        for (int byte = 0; byte < 0x100; ++byte)
+            if (tables.defined[byte] && !tables.lead[byte] && !bytesOf[tables.single[byte]])
+                bytesOf[tables.single[byte]] = 0x10000 | static_cast<uint32_t>(byte);
+        for (uint32_t pair = 0x8000; pair < 0x10000; ++pair)
+            if (const char16_t unit = tables.pairs[pair]; unit && !bytesOf[unit]) bytesOf[unit] = pair;
+        tables.bytesOf = std::move(bytesOf);
+    });
+    return tables.bytesOf.get();
 }
 
 // Built once per code page and kept; found again without the lock.
@@ -383,11 +393,11 @@ std::optional<std::string> EncodeStrict(int32_t number, std::u16string_view text
         return bytes;
     }
     if (entry->kind == Kind::DoubleByte) {
-        const Tables& tables = TablesOf(*entry);
+        const uint32_t* bytesOf = BytesOf(TablesOf(*entry));
         std::string bytes;
         bytes.reserve(text.size() * 2);
         for (char16_t unit : text) {
-            const uint32_t written = unit == kStandIn ? 0 : tables.bytesOf[unit];
+            const uint32_t written = unit == kStandIn ? 0 : bytesOf[unit];
             if (written == 0) return std::nullopt;
             if (written < 0x10000) bytes += static_cast<char>(written >> 8);
             bytes += static_cast<char>(written & 0xFF);

@@ -216,47 +216,48 @@ void Model::SetLanguages(std::vector<Language> newLanguages)
     // Laid out for LettersCost: the states of a symbol in every language
     // side by side, and every language's table in one array.
     const size_t count = languages.size();
-    states_.assign(symbols * count, 0);
+    if (count > 128) throw std::runtime_error("more languages than the plausibility model can tell apart");
     foreign_.clear();
     nextAt_.clear();
     widths_.clear();
     nextAll_.clear();
-    for (size_t l = 0; l < count; ++l) {
-        const Language& language = languages[l];
-        const auto foreign = static_cast<uint8_t>(language.letters.size() + 1);
-        for (const Symbol s : letters) states_[s * count + l] = foreign;
-        for (size_t i = 0; i < language.letters.size(); ++i)
-            states_[language.letters[i] * count + l] = static_cast<uint8_t>(i + 1);
-        foreign_.push_back(foreign);
+    for (const Language& language : languages) {
+        foreign_.push_back(static_cast<uint8_t>(language.letters.size() + 1));
         widths_.push_back(language.letters.size() + 2);
         nextAt_.push_back(nextAll_.size());
         nextAll_.insert(nextAll_.end(), language.next.begin(), language.next.end());
     }
+    // A letter is foreign to a language until the language names it.
+    states_.assign(symbols * count, 0);
+    for (const Symbol s : letters) std::copy(foreign_.begin(), foreign_.end(), &states_[s * count]);
+    for (size_t l = 0; l < count; ++l)
+        for (size_t i = 0; i < languages[l].letters.size(); ++i)
+            states_[languages[l].letters[i] * count + l] = static_cast<uint8_t>(i + 1);
+    // Of each letter, the languages that write it, and its least cost alone in any.
+    std::vector<const uint8_t*> alone;  // none for a language still being learnt
+    for (const Language& language : languages) alone.push_back(language.alone.empty() ? nullptr : language.alone.data());
+    writers_.assign(symbols, {});
+    alone_.assign(symbols, 0);
+    for (const Symbol s : letters) {
+        const uint8_t* state = &states_[s * count];
+        uint8_t least = 255;
+        for (size_t l = 0; l < count; ++l) {
+            if (state[l] != foreign_[l]) writers_[s][l / 64] |= uint64_t{1} << (l % 64);
+            if (alone[l]) least = std::min(least, alone[l][state[l]]);
+        }
+        alone_[s] = count == 0 ? 0 : least;
+    }
     // A script is written when some language writes one of its letters.
     std::vector<uint8_t> written(256, 0);
-    for (Symbol s = 0; s < symbols; ++s)
-        for (size_t l = 0; l < count && inventory.script[s]; ++l)
-            written[inventory.script[s]] |= states_[s * count + l] != foreign_[l];
+    for (const Symbol s : letters) written[inventory.script[s]] |= writers_[s][0] != 0 || writers_[s][1] != 0;
     byShape_.assign(symbols, 0);
     for (Symbol s = 0; s < symbols; ++s)
         byShape_[s] = inventory.byShape[s] || (inventory.script[s] && !written[inventory.script[s]]);
-    if (count > 128) throw std::runtime_error("more languages than the plausibility model can tell apart");
-    writers_.assign(symbols, {});
-    for (const Symbol s : letters)
-        for (size_t l = 0; l < count; ++l)
-            if (states_[s * count + l] != foreign_[l]) writers_[s][l / 64] |= uint64_t{1} << (l % 64);
     foreignLeast_.assign(kForeignLengths, UINT32_MAX);
     for (size_t length = 1; length < kForeignLengths; ++length)
         for (size_t l = 0; l < count; ++l)
             if (!languages[l].next.empty())  // not a language still being learnt
                 foreignLeast_[length] = std::min(foreignLeast_[length], ForeignCost(l, length));
-    alone_.assign(symbols, 0);
-    for (const Symbol s : letters) {
-        uint8_t least = 255;
-        for (size_t l = 0; l < count; ++l)
-            if (!languages[l].alone.empty()) least = std::min(least, languages[l].alone[states_[s * count + l]]);
-        alone_[s] = count == 0 ? 0 : least;
-    }
 }
 
 Symbol Model::SymbolOf(char32_t c) const
