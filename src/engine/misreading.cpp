@@ -369,6 +369,27 @@ std::optional<std::u16string> Unmisread(std::u16string_view text, Misreading mis
     return undone;
 }
 
+namespace {
+
+// The bytes lost that a text shows as surely as a whole sequence shows
+// UTF-8: each a program replaced (U+FFFD, or '?' after a lead), and each
+// lead left alone amid a word (JÄnorÄda: a capital between letters, which
+// people do not write).
+size_t MarkedLosses(std::u16string_view text)
+{
+    auto asciiLetter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    size_t marked = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        const bool amidWord = c >= 0xC0 && c <= 0xDE && c != 0xD7 && i > 0 && asciiLetter(text[i - 1]) &&
+                              i + 1 < text.size() && text[i + 1] >= u'a' && text[i + 1] <= u'z';
+        marked += c == utf8::kReplacedByte || (c == u'?' && i > 0 && text[i - 1] >= 0x80) || amidWord;
+    }
+    return marked;
+}
+
+}  // namespace
+
 std::optional<Undone> UnmisreadLoosely(std::u16string_view text, Misreading misreading, utf8::SpaceInSequence spaces)
 {
     if (misreading.real != kUtf8 || !SingleByte(misreading.readAs)) return std::nullopt;
@@ -390,9 +411,10 @@ std::optional<Undone> UnmisreadLoosely(std::u16string_view text, Misreading misr
     // that defines every byte sequences hold loses none of theirs.
     if (undone.damage.lost > 0 && !code.LeavesContinuationsUndefined()) return std::nullopt;
     // Damage is the exception: as many sequences came through whole, or
-    // little was lost.
+    // little was lost where the text does not mark it.
     const auto whole = std::count_if(decoded->begin(), decoded->end(), [](char16_t c) { return c >= 0x80 && c != u'\uFFFD'; });
-    if (static_cast<size_t>(whole) < undone.damage.lost && undone.damage.lost > kLittleLost) return std::nullopt;
+    const size_t unmarked = undone.damage.lost - std::min(undone.damage.lost, MarkedLosses(text));
+    if (static_cast<size_t>(whole) < unmarked && unmarked > kLittleLost) return std::nullopt;
     if (whole == 0 && undone.damage.lost == 0) return std::nullopt;
     // A sequence cut short by the text's end may be the text cut there (a
     // word and a quote, riječ„): alone, it says nothing of lost bytes.

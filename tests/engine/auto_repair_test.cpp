@@ -284,6 +284,15 @@ const WildCase kWild[] = {
     {"byte_shown_as_question_mark", u"â€œquotedâ€?", u"“quoted\uFFFD", 1},
     {"byte_shown_as_replacement", u"Il a dit â€œbonjourâ€\uFFFD hier", u"Il a dit “bonjour\uFFFD hier", 1},
     {"byte_dropped", u"Il a dit â€œbonjourâ€ hier", u"Il a dit “bonjour\uFFFD hier", 1},
+    // Latvian ā (C4 81) loses its second byte in Windows-1252 at every
+    // turn: more characters lost than came through, each loss marked by
+    // what replaced its byte, or by Ä left alone amid a word.
+    {"more_bytes_replaced_than_sequences_whole", u"JÄ\uFFFDnorÄ\uFFFDda instalÄ“jamÄ\uFFFDs datnes nosaukums",
+     u"J\uFFFDnor\uFFFDda instalējam\uFFFDs datnes nosaukums", 3},
+    {"more_bytes_shown_as_question_marks_than_sequences_whole", u"JÄ?norÄ?da instalÄ“jamÄ?s datnes nosaukums",
+     u"J\uFFFDnor\uFFFDda instalējam\uFFFDs datnes nosaukums", 3},
+    {"bytes_dropped_leaving_capitals_amid_words", u"3D-senÄenje vkljuÄeno/izkljuÄeno",
+     u"3D-sen\uFFFDenje vklju\uFFFDeno/izklju\uFFFDeno", 3},
     {"bytes_dropped_in_cyrillic", u"Ð”Ð°Ð½Ð½Ñ‹Ð¹ Ñ‚Ð¸Ð¿ Ð¸Ð·Ð¾Ð±Ñ€Ð°Ð¶ÐµÐ½Ð¸Ñ Ñ„Ð¾Ñ€Ð¼Ð°Ñ‚Ð° PNM Ð½ÐµÐ´Ð¾Ð¿ÑƒÑÑ‚Ð¸Ð¼",
      u"Данный тип изображени\uFFFD формата PNM недопу\uFFFDтим", 2},
     {"no_break_space_made_plain", u"Ã  demain, et merci Ã  vous", u"à demain, et merci à vous"},
