@@ -95,7 +95,12 @@ std::optional<std::u16string> DecodeAsWritten(std::u16string_view bytes, Damage*
             // Which character lost bytes is not known. A byte dropped is seen
             // only by the sequence ending early: more than one, and this was
             // no sequence at all.
-            if (dropped > 1 || (dropped && replaced)) return std::nullopt;
+            // (But a three-byte lead alone before the next sequence may
+            // have lost both: Ethiopic ፍ is E1 8D 8D, and 1252 leaves 8D
+            // undefined.)
+            const bool leadAlone =
+                sequence.length == 3 && dropped == 2 && next < bytes.size() && LeadOf(bytes[next]).length > 0;
+            if ((dropped > 1 && !leadAlone) || (dropped && replaced)) return std::nullopt;
             text += u'\uFFFD';
             ++damage->lost;
             const int unknown = 6 * (sequence.length - lostFrom);

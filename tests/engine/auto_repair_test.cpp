@@ -293,6 +293,8 @@ const WildCase kWild[] = {
      u"J\uFFFDnor\uFFFDda instalējam\uFFFDs datnes nosaukums", 3},
     {"bytes_dropped_leaving_capitals_amid_words", u"3D-senÄenje vkljuÄeno/izkljuÄeno",
      u"3D-sen\uFFFDenje vklju\uFFFDeno/izklju\uFFFDeno", 3},
+    // Hiragana き is E3 81 8D: both bytes after its lead are ones 1252 drops.
+    {"both_bytes_after_a_lead_dropped", u"ãƒ•ã‚¡ã‚¤ãƒ«ã‚’é–‹ãã¾ã™", u"ファイルを開\uFFFD\uFFFD\uFFFD", 3},
     {"bytes_dropped_in_cyrillic", u"Ð”Ð°Ð½Ð½Ñ‹Ð¹ Ñ‚Ð¸Ð¿ Ð¸Ð·Ð¾Ð±Ñ€Ð°Ð¶ÐµÐ½Ð¸Ñ Ñ„Ð¾Ñ€Ð¼Ð°Ñ‚Ð° PNM Ð½ÐµÐ´Ð¾Ð¿ÑƒÑÑ‚Ð¸Ð¼",
      u"Данный тип изображени\uFFFD формата PNM недопу\uFFFDтим", 2},
     {"no_break_space_made_plain", u"Ã  demain, et merci Ã  vous", u"à demain, et merci à vous"},
