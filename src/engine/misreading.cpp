@@ -372,9 +372,9 @@ std::optional<std::u16string> Unmisread(std::u16string_view text, Misreading mis
 namespace {
 
 // The bytes lost that a text shows as surely as a whole sequence shows
-// UTF-8: each a program replaced (U+FFFD, or '?' after a lead), and each
-// lead left alone amid a word (JÄnorÄda: a capital between letters, which
-// people do not write).
+// UTF-8: each a program replaced (U+FFFD, or '?' after a character beyond
+// ASCII), and each lead left alone amid a word (JÄnorÄda: a capital
+// between letters, which people do not write).
 size_t MarkedLosses(std::u16string_view text)
 {
     auto asciiLetter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
@@ -411,10 +411,12 @@ std::optional<Undone> UnmisreadLoosely(std::u16string_view text, Misreading misr
     // that defines every byte sequences hold loses none of theirs.
     if (undone.damage.lost > 0 && !code.LeavesContinuationsUndefined()) return std::nullopt;
     // Damage is the exception: as many sequences came through whole, or
-    // little was lost where the text does not mark it.
+    // little was lost where the text does not mark it (its marks looked
+    // for only when more was lost than that).
     const auto whole = std::count_if(decoded->begin(), decoded->end(), [](char16_t c) { return c >= 0x80 && c != u'\uFFFD'; });
-    const size_t unmarked = undone.damage.lost - std::min(undone.damage.lost, MarkedLosses(text));
-    if (static_cast<size_t>(whole) < unmarked && unmarked > kLittleLost) return std::nullopt;
+    auto tooMuch = [&](size_t lost) { return static_cast<size_t>(whole) < lost && lost > kLittleLost; };
+    const size_t lost = undone.damage.lost;
+    if (tooMuch(lost) && tooMuch(lost - std::min(lost, MarkedLosses(text)))) return std::nullopt;
     if (whole == 0 && undone.damage.lost == 0) return std::nullopt;
     // A sequence cut short by the text's end may be the text cut there (a
     // word and a quote, riječ„): alone, it says nothing of lost bytes.
