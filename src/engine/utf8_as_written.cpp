@@ -23,6 +23,8 @@ Lead LeadOf(char16_t byte)
 
 bool Continues(char16_t byte) { return byte >= 0x80 && byte <= 0xBF; }
 
+bool AsciiLetter(char16_t byte) { return (byte >= u'a' && byte <= u'z') || (byte >= u'A' && byte <= u'Z'); }
+
 // The surrogate of the three bytes at p (ED A0..BF xx), or 0.
 char16_t SurrogateAt(std::u16string_view bytes, size_t p)
 {
@@ -30,6 +32,15 @@ char16_t SurrogateAt(std::u16string_view bytes, size_t p)
         !Continues(bytes[p + 2]))
         return 0;
     return static_cast<char16_t>(0xD000 | (bytes[p + 1] & 0x3F) << 6 | (bytes[p + 2] & 0x3F));
+}
+
+// Whether a whole three-byte sequence with this lead stands in the bytes:
+// a character of that block the text holds.
+bool WholeSequenceLedBy(std::u16string_view bytes, char16_t lead)
+{
+    for (size_t p = 0; p + 2 < bytes.size(); ++p)
+        if (bytes[p] == lead && Continues(bytes[p + 1]) && Continues(bytes[p + 2])) return true;
+    return false;
 }
 
 }  // namespace
@@ -90,16 +101,22 @@ std::optional<std::u16string> DecodeAsWritten(std::u16string_view bytes, Damage*
             dropped = sequence.length - k;  // the sequence ends here
             break;
         }
+        const size_t at = i;
         i = next;
         if (replaced + dropped > 0) {
             // Which character lost bytes is not known. A byte dropped is seen
             // only by the sequence ending early: more than one, and this was
             // no sequence at all.
-            // (But a three-byte lead alone before the next sequence may
-            // have lost both: Ethiopic ፍ is E1 8D 8D, and 1252 leaves 8D
-            // undefined.)
-            const bool leadAlone =
-                sequence.length == 3 && dropped == 2 && next < bytes.size() && LeadOf(bytes[next]).length > 0;
+            // (But a three-byte lead alone may have lost both: Ethiopic ፍ
+            // is E1 8D 8D, and 1252 leaves 8D undefined. So it did before
+            // the next sequence; and before ASCII or the end, away from
+            // ASCII letters, where the text holds whole characters of its
+            // block: not E2's, the signs every script uses. Beside ASCII
+            // letters, á and ê are letters themselves.)
+            const bool nextLeads = next < bytes.size() && LeadOf(bytes[next]).length > 0;
+            const bool besideLatin = (at > 0 && AsciiLetter(bytes[at - 1])) || (next < bytes.size() && AsciiLetter(bytes[next]));
+            const bool leadAlone = sequence.length == 3 && dropped == 2 &&
+                                   (nextLeads || (lead != 0xE2 && !besideLatin && WholeSequenceLedBy(bytes, lead)));
             if ((dropped > 1 && !leadAlone) || (dropped && replaced)) return std::nullopt;
             text += u'\uFFFD';
             ++damage->lost;

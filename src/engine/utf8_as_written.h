@@ -39,7 +39,8 @@ struct Damage {
 // Decodes bytes (as units of their values) strictly, but for surrogate pairs
 // written in six bytes; nothing when they are not UTF-8. Given `damage`,
 // also UTF-8 that lost bytes of a sequence on the way (one dropped, or both
-// after a three-byte lead alone before the next sequence, or any replaced
+// after a three-byte lead alone before the next sequence or, away from
+// ASCII letters, in a text with whole sequences of its lead; or any replaced
 // by U+FFFD or '?'): the sequence gives U+FFFD; and a plain space
 // within a sequence is taken as `spaces` says.
 std::optional<std::u16string> DecodeAsWritten(std::u16string_view bytes, Damage* damage = nullptr,

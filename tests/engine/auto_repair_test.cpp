@@ -295,6 +295,14 @@ const WildCase kWild[] = {
      u"3D-sen\uFFFDenje vklju\uFFFDeno/izklju\uFFFDeno", 3},
     // Hiragana き is E3 81 8D: both bytes after its lead are ones 1252 drops.
     {"both_bytes_after_a_lead_dropped", u"ãƒ•ã‚¡ã‚¤ãƒ«ã‚’é–‹ãã¾ã™", u"ファイルを開\uFFFD\uFFFD\uFFFD", 3},
+    // Ethiopic ፍ is E1 8D 8D: its lead is left alone at a word's end, and
+    // the text's whole E1 sequences say which block it led.
+    {"both_bytes_after_a_lead_dropped_at_a_words_end", u"á‰\u00A0áˆ°á‹«á á‰€á‹\u00AD", u"በሰያ\uFFFD ቀይ", 1},
+    // Vietnamese á (E1) beside ASCII letters is itself, though a misread line
+    // beside it holds whole E1 sequences (ả, ế).
+    {"right_vietnamese_line_beside_a_misread_one",
+     u"Các khung\nv\u00C4\u0192n b\u00E1\u00BA\u00A3n \u00C4\u2018\u00C3\u00A3 li\u00C3\u00AAn k\u00E1\u00BA\u00BFt",
+     u"Các khung\nvăn bản đã liên kết"},
     {"bytes_dropped_in_cyrillic", u"Ð”Ð°Ð½Ð½Ñ‹Ð¹ Ñ‚Ð¸Ð¿ Ð¸Ð·Ð¾Ð±Ñ€Ð°Ð¶ÐµÐ½Ð¸Ñ Ñ„Ð¾Ñ€Ð¼Ð°Ñ‚Ð° PNM Ð½ÐµÐ´Ð¾Ð¿ÑƒÑÑ‚Ð¸Ð¼",
      u"Данный тип изображени\uFFFD формата PNM недопу\uFFFDтим", 2},
     {"no_break_space_made_plain", u"Ã  demain, et merci Ã  vous", u"à demain, et merci à vous"},
