@@ -405,6 +405,13 @@ std::optional<Undone> UnmisreadLoosely(std::u16string_view text, Misreading misr
         undone.undefinedKept |= byte >= 0 && !code.Defined(static_cast<uint8_t>(byte));
     }
     std::optional<std::u16string> decoded = utf8::DecodeAsWritten(bytes, &undone.damage, spaces);
+    // A program that dropped bytes did not show others as '?': where the
+    // text dropped as many as it showed so, its '?' are its own (a
+    // question after a word that lost its last letter).
+    if (decoded && undone.damage.questionMarks > 0 && undone.damage.dropped >= undone.damage.questionMarks) {
+        undone.damage = {};
+        decoded = utf8::DecodeAsWritten(bytes, &undone.damage, spaces, utf8::QuestionMark::Itself);
+    }
     if (!decoded) return std::nullopt;
     // Bytes are lost on the way where the code page leaves them undefined
     // (a program that cannot show them drops or replaces them): a code page

@@ -45,7 +45,8 @@ bool WholeSequenceLedBy(std::u16string_view bytes, char16_t lead)
 
 }  // namespace
 
-std::optional<std::u16string> DecodeAsWritten(std::u16string_view bytes, Damage* damage, SpaceInSequence spaces)
+std::optional<std::u16string> DecodeAsWritten(std::u16string_view bytes, Damage* damage, SpaceInSequence spaces,
+                                              QuestionMark questionMark)
 {
     std::u16string text;
     text.reserve(bytes.size());
@@ -94,7 +95,8 @@ std::optional<std::u16string> DecodeAsWritten(std::u16string_view bytes, Damage*
                 continue;
             }
             if (!lostFrom) lostFrom = k, beforeLost = cp;
-            if (byte == kReplacedByte || byte == u'?') {
+            if (byte == kReplacedByte || (byte == u'?' && questionMark == QuestionMark::MayBeByte)) {
+                damage->questionMarks += byte == u'?';
                 ++replaced, ++next;
                 continue;
             }
@@ -120,6 +122,7 @@ std::optional<std::u16string> DecodeAsWritten(std::u16string_view bytes, Damage*
             if ((dropped > 1 && !leadAlone) || (dropped && replaced)) return std::nullopt;
             text += u'\uFFFD';
             ++damage->lost;
+            damage->dropped += dropped > 0;
             const int unknown = 6 * (sequence.length - lostFrom);
             const char32_t first = beforeLost << unknown;
             const bool cutBySpace = dropped && next < bytes.size() && bytes[next] == u' ';

@@ -23,10 +23,17 @@ inline constexpr char16_t kReplacedByte = 0xFFFD;
 // follow a byte that was dropped: text tells which only as a whole.
 enum class SpaceInSequence { NoBreakSpace, AfterDroppedByte };
 
+// A '?' where a sequence wants a byte may be the byte, replaced by a
+// program that could not show it; or the text's own, after a character
+// that lost its bytes some other way.
+enum class QuestionMark { MayBeByte, Itself };
+
 // What a text met on the way.
 struct Damage {
     size_t lost = 0;    // characters given as U+FFFD
     size_t spaces = 0;  // plain spaces taken for a no-break space's byte
+    size_t dropped = 0;        // of those lost, ones whose sequence ended early (a byte dropped)
+    size_t questionMarks = 0;  // '?' taken for a byte
     // Of each U+FFFD given, in order, the code points it may have been, as
     // far as the bytes that came through tell (a lead alone: its block).
     struct Range {
@@ -44,6 +51,7 @@ struct Damage {
 // by U+FFFD or '?'): the sequence gives U+FFFD; and a plain space
 // within a sequence is taken as `spaces` says.
 std::optional<std::u16string> DecodeAsWritten(std::u16string_view bytes, Damage* damage = nullptr,
-                                              SpaceInSequence spaces = SpaceInSequence::NoBreakSpace);
+                                              SpaceInSequence spaces = SpaceInSequence::NoBreakSpace,
+                                              QuestionMark questionMark = QuestionMark::MayBeByte);
 
 }  // namespace utf8

@@ -298,6 +298,10 @@ const WildCase kWild[] = {
     // Ethiopic ፍ is E1 8D 8D: its lead is left alone at a word's end, and
     // the text's whole E1 sequences say which block it led.
     {"both_bytes_after_a_lead_dropped_at_a_words_end", u"á‰\u00A0áˆ°á‹«á á‰€á‹\u00AD", u"በሰያ\uFFFD ቀይ", 1},
+    // Ukrainian с and я lose their second byte (81, 8F) in 1252: a text
+    // whose bytes were dropped ends its question with a '?' of its own.
+    {"question_after_a_letter_that_lost_a_byte", u"Ð’Ð¸ ÑÐ¿Ñ€Ð°Ð²Ð´Ñ– Ñ…Ð¾Ñ‡ÐµÑ‚Ðµ ÑÐºÐ°ÑÑƒÐ²Ð°Ñ‚Ð¸ Ð·Ð²Ð°Ð½Ñ‚Ð°Ð¶ÐµÐ½Ð½Ñ?",
+     u"Ви \uFFFDправді хочете \uFFFDка\uFFFDувати звантаженн\uFFFD?", 4},
     // Vietnamese á (E1) beside ASCII letters is itself, though a misread line
     // beside it holds whole E1 sequences (ả, ế).
     {"right_vietnamese_line_beside_a_misread_one",
