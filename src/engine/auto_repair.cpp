@@ -740,6 +740,30 @@ bool StrandsLetters(std::u16string_view repaired)
     return stranded;
 }
 
+// A word beyond Latin whose case goes up from a small letter to a capital
+// twice or more, once in every few letters (уГХуВбуВдуГл, СбУлТуб: Japanese or
+// Korean that lost bytes, read in a DOS code page). People write a capital
+// amid a word now and then (кВт), and words run together go up once a word
+// (ПрезентацияБетНөмірі).
+bool ShiftsCaseInWord(std::u16string_view text)
+{
+    using plausibility::CaseState;
+    constexpr size_t kLettersAShift = 5;  // at the most
+    size_t letters = 0, shifts = 0;  // of the word so far
+    auto shifting = [&] { return shifts >= 2 && shifts * kLettersAShift >= letters; };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!Letter(text[i])) {
+            if (shifting()) return true;
+            letters = shifts = 0;
+            continue;
+        }
+        ++letters;
+        shifts += i > 0 && !LatinLetter(text[i]) && !LatinLetter(text[i - 1]) && CaseState(text[i]) == 2 &&
+                  CaseState(text[i - 1]) == 1;
+    }
+    return shifting();
+}
+
 // A repair holding a word of letters of two such scripts (ᡮન): no one
 // writes so, and misread bytes read as UTF-8 fall on any script.
 bool MixesScripts(std::u16string_view repaired)
@@ -901,7 +925,8 @@ bool PlausibleRepair(std::u16string_view text, const Candidate& best)
 {
     const std::u16string_view repaired = best.text;
     return ReadsAsWords(best) && CouldBeMisread(text) && !LooksStillMisread(repaired) &&
-           !BringsRareLetter(text, repaired) && !StrandsLetters(repaired) && !MixesScripts(repaired);
+           !BringsRareLetter(text, repaired) && !StrandsLetters(repaired) && !MixesScripts(repaired) &&
+           (!ShiftsCaseInWord(repaired) || ShiftsCaseInWord(text));
 }
 
 const Judgement kJudgement = {{24, 12, 6, 4, 4}, {15, 12, 10, 14, 10}, 4, 6, 10};

@@ -401,12 +401,14 @@ TEST(AutoRepair, PicksTheCodePageWhoseLettersMakeWords)
 }
 
 // A short text says little: a wrong repair of it is never confident.
+// (Korean that lost bytes, read in a DOS code page, makes Cyrillic whose
+// case shifts within its words: - СтмУ█ СбУлТуб x.)
 TEST(AutoRepair, ShortTextIsNeverConfidentlyWrong)
 {
-    for (const std::u16string_view text : {u"«Äà» — ¹5", u"Ãœ", u"Â½", u"#7¾ (Monarch)"}) {
+    for (const std::u16string_view text : {u"«Äà» — ¹5", u"Ãœ", u"Â½", u"#7¾ (Monarch)", u"- ë‚¨ì€ ë°ì´í„° x"}) {
         const AutoRepair repair = RepairAutomatically(text);
         if (repair.verdict == Verdict::Repaired) {
-            EXPECT_THAT(Utf8(repair.text), testing::AnyOf("«Да» — №5", "Ü", "½")) << Utf8(text);
+            EXPECT_THAT(Utf8(repair.text), testing::AnyOf("«Да» — №5", "Ü", "½", "- 남\uFFFD \uFFFD\uFFFD터 x")) << Utf8(text);
         }
     }
 }
