@@ -111,8 +111,9 @@ bool ReadsAsWords(const Candidate& repair);
 // its letters make words, the text holds a character a misreading could
 // have made, and the repair shows none of the signs of a wrong one (a sign
 // of misread text left between letters, a rare letter the text did not
-// hold, letters beyond Latin standing alone, a word of two scripts or
-// with its case shifting within it; see auto_repair.cpp). A repair is taken only then.
+// hold, letters beyond Latin standing alone, a word of two scripts, a word
+// whose case shifts up again and again; see auto_repair.cpp). A repair is
+// taken only then.
 bool PlausibleRepair(std::u16string_view text, const Candidate& best);
 
 // Whether a repair of a text of some words changes a letter or two of a

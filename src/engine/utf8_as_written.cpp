@@ -116,7 +116,8 @@ std::optional<std::u16string> DecodeAsWritten(std::u16string_view bytes, Damage*
             // block: not E2's, the signs every script uses. Beside ASCII
             // letters, á and ê are letters themselves.)
             const bool nextLeads = next < bytes.size() && LeadOf(bytes[next]).length > 0;
-            const bool besideLatin = (at > 0 && AsciiLetter(bytes[at - 1])) || (next < bytes.size() && AsciiLetter(bytes[next]));
+            const bool besideLatin =
+                (at > 0 && AsciiLetter(bytes[at - 1])) || (next < bytes.size() && AsciiLetter(bytes[next]));
             const bool leadAlone = sequence.length == 3 && dropped == 2 &&
                                    (nextLeads || (lead != 0xE2 && !besideLatin && WholeSequenceLedBy(bytes, lead)));
             if ((dropped > 1 && !leadAlone) || (dropped && replaced)) return std::nullopt;
