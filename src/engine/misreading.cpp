@@ -377,11 +377,10 @@ namespace {
 // between letters, which people do not write).
 size_t MarkedLosses(std::u16string_view text)
 {
-    auto asciiLetter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
     size_t marked = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        const bool amidWord = c >= 0xC0 && c <= 0xDE && c != 0xD7 && i > 0 && asciiLetter(text[i - 1]) &&
+        const bool amidWord = c >= 0xC0 && c <= 0xDE && c != 0xD7 && i > 0 && IsAsciiAlpha(text[i - 1]) &&
                               i + 1 < text.size() && text[i + 1] >= u'a' && text[i + 1] <= u'z';
         marked += c == utf8::kReplacedByte || (c == u'?' && i > 0 && text[i - 1] >= 0x80) || amidWord;
     }

@@ -33,6 +33,9 @@ inline bool SameText(std::u16string_view a, std::u16string_view b)
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 
+// Whether a unit is an ASCII letter, a-z or A-Z.
+inline bool IsAsciiAlpha(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
 namespace utf8 {
 
 // The length of the sequence a byte begins: 1 for ASCII, 2 to 4 for a

@@ -1,5 +1,9 @@
 #include "utf8_as_written.h"
 
+#include "unicode.h"
+
+#include <cstdint>
+
 namespace utf8 {
 namespace {
 
@@ -23,8 +27,6 @@ Lead LeadOf(char16_t byte)
 
 bool Continues(char16_t byte) { return byte >= 0x80 && byte <= 0xBF; }
 
-bool AsciiLetter(char16_t byte) { return (byte >= u'a' && byte <= u'z') || (byte >= u'A' && byte <= u'Z'); }
-
 // The surrogate of the three bytes at p (ED A0..BF xx), or 0.
 char16_t SurrogateAt(std::u16string_view bytes, size_t p)
 {
@@ -34,13 +36,16 @@ char16_t SurrogateAt(std::u16string_view bytes, size_t p)
     return static_cast<char16_t>(0xD000 | (bytes[p + 1] & 0x3F) << 6 | (bytes[p + 2] & 0x3F));
 }
 
-// Whether a whole three-byte sequence with this lead stands in the bytes:
-// a character of that block the text holds.
-bool WholeSequenceLedBy(std::u16string_view bytes, char16_t lead)
+// Of the three-byte leads E0-EF, those that begin a whole sequence in the
+// bytes (bit lead - E0): the blocks the text holds characters of. One pass,
+// however many leads stand alone.
+uint16_t LeadsOfWholeSequences(std::u16string_view bytes)
 {
+    uint16_t leads = 0;
     for (size_t p = 0; p + 2 < bytes.size(); ++p)
-        if (bytes[p] == lead && Continues(bytes[p + 1]) && Continues(bytes[p + 2])) return true;
-    return false;
+        if (bytes[p] >= 0xE0 && bytes[p] <= 0xEF && Continues(bytes[p + 1]) && Continues(bytes[p + 2]))
+            leads |= static_cast<uint16_t>(1u << (bytes[p] - 0xE0));
+    return leads;
 }
 
 }  // namespace
@@ -50,6 +55,11 @@ std::optional<std::u16string> DecodeAsWritten(std::u16string_view bytes, Damage*
 {
     std::u16string text;
     text.reserve(bytes.size());
+    std::optional<uint16_t> wholeLeads;  // LeadsOfWholeSequences, once a lead alone asks
+    auto leadsWhole = [&](char16_t lead) {
+        if (!wholeLeads) wholeLeads = LeadsOfWholeSequences(bytes);
+        return (*wholeLeads >> (lead - 0xE0) & 1) != 0;
+    };
     for (size_t i = 0; i < bytes.size();) {
         const char16_t lead = bytes[i];
         if (lead < 0x80) {
@@ -117,9 +127,9 @@ std::optional<std::u16string> DecodeAsWritten(std::u16string_view bytes, Damage*
             // letters, á and ê are letters themselves.)
             const bool nextLeads = next < bytes.size() && LeadOf(bytes[next]).length > 0;
             const bool besideLatin =
-                (at > 0 && AsciiLetter(bytes[at - 1])) || (next < bytes.size() && AsciiLetter(bytes[next]));
+                (at > 0 && IsAsciiAlpha(bytes[at - 1])) || (next < bytes.size() && IsAsciiAlpha(bytes[next]));
             const bool leadAlone = sequence.length == 3 && dropped == 2 &&
-                                   (nextLeads || (lead != 0xE2 && !besideLatin && WholeSequenceLedBy(bytes, lead)));
+                                   (nextLeads || (lead != 0xE2 && !besideLatin && leadsWhole(lead)));
             if ((dropped > 1 && !leadAlone) || (dropped && replaced)) return std::nullopt;
             text += u'\uFFFD';
             ++damage->lost;
