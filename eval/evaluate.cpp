@@ -99,7 +99,8 @@ std::optional<std::u16string> MisreadAll(const std::u16string& text, const Layer
 // What one text came to, misread or as it was: what the automatic repair
 // made of it, and its ranking (for searching the judgement's thresholds).
 struct Trial {
-    std::u16string truth, best;
+    wild::Case made;  // the input, and what a repair should give back
+    std::u16string best;
     bool misread;   // false: the text as it was
     bool longText;  // kLong characters or more
     Evidence evidence;  // of the text judged: which of the judgement's thresholds apply
@@ -112,7 +113,6 @@ struct Trial {
     bool knownWords = false;      // the best candidate makes known words (MakesKnownWords)
     Verdict verdict = Verdict::LooksRight;  // the automatic repair's
     std::u16string repaired;                // the automatic repair's, when Repaired
-    std::u16string input;
 };
 
 bool Taken(const Trial& t, const Judgement& j)
@@ -129,7 +129,8 @@ struct Outcome {
 
 Outcome Judge(const Trial& t, const Judgement& j, bool actual)
 {
-    if (actual) return {t.verdict == Verdict::Repaired, t.misread && t.repaired == t.truth, t.verdict == Verdict::NotSure};
+    if (actual)
+        return {t.verdict == Verdict::Repaired, t.misread && wild::Recovers(t.repaired, t.made), t.verdict == Verdict::NotSure};
     const bool taken = Taken(t, j);
     return {taken, t.bestIsRight, !taken && t.gain >= j.doubt};
 }
@@ -160,10 +161,11 @@ bool through = false;
 // --unasked: as a repair nobody asked for (text as it is copied) is judged.
 Asking asking = Asking::Asked;
 
-Trial Try(const std::u16string& truth, const std::u16string& input, bool misread)
+Trial Try(const wild::Case& made, bool misread)
 {
+    const std::u16string& input = made.input;
     const Ranking r = RankRepairs(input);
-    Trial t{truth, {}, misread, truth.size() >= kLong, EvidenceOf(input), 0, 1e9, !misread,
+    Trial t{made, {}, misread, made.truth.size() >= kLong, EvidenceOf(input), 0, 1e9, !misread,
             r.cost / static_cast<double>(std::max<size_t>(1, input.size()))};
     if (!r.candidates.empty()) {
         // A long text is judged by a part: what the best does to the whole.
@@ -171,13 +173,12 @@ Trial Try(const std::u16string& truth, const std::u16string& input, bool misread
         t.best = whole ? whole->text : u"(not this misreading throughout)";
         t.gain = r.cost - r.candidates[0].cost;
         if (r.candidates.size() > 1) t.lead = r.candidates[1].cost - r.candidates[0].cost;
-        t.bestIsRight = misread && t.best == truth;
+        t.bestIsRight = misread && wild::Recovers(t.best, made);
         t.bestPerCharacter = LettersPerLetter(r.candidates[0].text);
         t.readsAsWords = ReadsAsWords(r.candidates[0]);
         t.plausible = PlausibleRepair(r.judged, r.candidates[0]);
         t.knownWords = MakesKnownWords(r.judged, r.candidates[0].text);
     }
-    t.input = input;
     if (!through) {
         AutoRepair actual = RepairAutomatically(input, asking);
         t.verdict = actual.verdict;
@@ -221,7 +222,7 @@ void RepairThrough(const std::string& program, Trials& trials)
         std::ofstream file(in, std::ios::binary);
         for (auto& [language, scenarios] : trials)
             for (auto& [scenario, list] : scenarios)
-                for (const Trial& t : list) file << corpus::ToUtf8(t.input) << '\n';
+                for (const Trial& t : list) file << corpus::ToUtf8(t.made.input) << '\n';
     }
     const std::string command = "'" + program + "' '" + in.string() + "' > '" + out.string() + "'";
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "%s did not end well\n", program.c_str());
@@ -230,12 +231,12 @@ void RepairThrough(const std::string& program, Trials& trials)
         for (auto& [scenario, list] : scenarios)
             for (Trial& t : list) {
                 std::string made, line;
-                for (size_t lines = std::count(t.input.begin(), t.input.end(), u'\n') + 1; lines-- > 0;) {
+                for (size_t lines = std::count(t.made.input.begin(), t.made.input.end(), u'\n') + 1; lines-- > 0;) {
                     std::getline(file, line);
                     made += line + (lines ? "\n" : "");
                 }
                 const std::u16string repaired = corpus::FromUtf8(made);
-                if (repaired == t.input) continue;
+                if (repaired == t.made.input) continue;
                 t.verdict = Verdict::Repaired;
                 t.repaired = repaired;
             }
@@ -302,7 +303,7 @@ int main(int argc, char** argv)
         for (size_t i = 0; i < language.texts.size() && texts.size() < most; i += step) texts.push_back(&language.texts[i]);
         auto& own = trials[language.name];
         for (const auto* text : texts) {
-            own["as it was"].push_back(Try(*text, *text, false));
+            own["as it was"].push_back(Try({*text, *text}, false));
             show(language.name, "as it was", *text, *text);
         }
         for (const Scenario& scenario : ScenariosOf(language.name)) {
@@ -314,7 +315,7 @@ int main(int argc, char** argv)
                     !codepage::IsSingleByte(scenario.layers.front().readAs))
                     ++notWhole[language.name + " " + scenario.name];
                 if (!misread || *misread == *text) continue;
-                own[scenario.name].push_back(Try(*text, *misread, true));
+                own[scenario.name].push_back(Try({*misread, *text}, true));
                 show(language.name, scenario.name, *text, *misread);
             }
         }
@@ -324,7 +325,7 @@ int main(int argc, char** argv)
             const std::u16string& text = *texts[i];
             auto add = [&](const std::string& name, const std::optional<wild::Case>& made) {
                 if (!made || made->input == made->truth) return;
-                own[name].push_back(Try(made->truth, made->input, true));
+                own[name].push_back(Try(*made, true));
                 show(language.name, name, made->truth, made->input);
             };
             add("wild: bytes dropped", wild::LostBytes(text, std::nullopt));
@@ -343,7 +344,7 @@ int main(int argc, char** argv)
     if (!traps.empty()) {
         std::ifstream file(traps);
         for (std::string line; std::getline(file, line);)
-            if (!line.empty()) trials["traps"]["as it was"].push_back(Try(corpus::FromUtf8(line), corpus::FromUtf8(line), false));
+            if (!line.empty()) trials["traps"]["as it was"].push_back(Try({corpus::FromUtf8(line), corpus::FromUtf8(line)}, false));
     }
     if (through) RepairThrough(program, trials);
     for (const auto& [name, count] : notWhole) {
@@ -355,6 +356,7 @@ int main(int argc, char** argv)
     auto report = [&](const Judgement& j, bool print, bool actual) {
         size_t cleanTexts = 0, cleanChanged = 0, latinChanged = 0, shortWrong = 0, longWrong = 0, failing = 0;
         size_t wildTexts = 0, wildExact = 0;
+        wild::Told told;  // of the characters texts in the wild lost, by the repairs taken
         double worst = 1;
         for (const auto& [language, scenarios] : trials) {
             for (const auto& [scenario, list] : scenarios) {
@@ -366,18 +368,19 @@ int main(int argc, char** argv)
                     if (print && std::getenv("SHOW_MISSED") && t.misread && t.bestIsRight && !Taken(t, j) &&
                         t.longText && language == std::getenv("SHOW_MISSED"))
                         std::printf("MISSED %s tier %d gain %.1f lead %.1f words %d known %d: %s\n", scenario.c_str(),
-                                    int(t.evidence), t.gain, t.lead, int(t.readsAsWords), int(t.knownWords), corpus::ToUtf8(t.truth).c_str());
+                                    int(t.evidence), t.gain, t.lead, int(t.readsAsWords), int(t.knownWords), corpus::ToUtf8(t.made.truth).c_str());
                     const Outcome o = Judge(t, j, actual);
+                    if (actual && o.taken) wild::Recovers(t.repaired, t.made, &told);
                     if (print && showWrong && o.taken && !o.right)
                         std::printf("WRONG %s %s %s: gain %.1f lead %.1f -> %s\n", language.c_str(), scenario.c_str(),
-                                    corpus::ToUtf8(t.truth).c_str(), t.gain, t.lead,
+                                    corpus::ToUtf8(t.made.truth).c_str(), t.gain, t.lead,
                                     corpus::ToUtf8(actual ? t.repaired : t.best).c_str());
                 }
                 const bool clean = scenario == "as it was";
                 if (clean) {
                     cleanTexts += longs.texts + shorts.texts;
                     cleanChanged += longs.wrong + shorts.wrong;
-                    for (const Trial& t : list) latinChanged += Judge(t, j, actual).taken && Latin1Letters(t.truth);
+                    for (const Trial& t : list) latinChanged += Judge(t, j, actual).taken && Latin1Letters(t.made.truth);
                 } else if (inTheWild) {
                     wildTexts += longs.texts;
                     wildExact += longs.exact;
@@ -414,6 +417,9 @@ int main(int argc, char** argv)
         if (print && wildTexts)
             std::printf("in the wild: %.1f %% of %zu texts of %zu+ repaired exactly\n", 100.0 * wildExact / wildTexts,
                         wildTexts, kLong);
+        if (print && told.right + told.wrong + told.unknown)
+            std::printf("characters lost, of the repairs taken: %zu told right, %zu told wrongly, %zu left as U+FFFD\n",
+                        told.right, told.wrong, told.unknown);
         // A score for the search: the goals first, then the rate: correct
         // text left alone, no wrong repair of a short text, 97 % repaired in
         // every case; then few wrong repairs.

@@ -18,6 +18,9 @@ namespace wild {
 
 struct Case {
     std::u16string input, truth;
+    // Where characters were lost (U+FFFD in truth): the text as written,
+    // whose characters a repair may tell in their place.
+    std::u16string written;
 };
 
 constexpr Misreading kUtf8As1252{1252, 65001};
@@ -44,7 +47,8 @@ inline std::string Utf8Of(char32_t c)
 
 // UTF-8 read as 1252 by a program that could not show 1252's undefined
 // bytes: dropped (no stand-in) or shown as one. The characters they were
-// part of cannot be known: U+FFFD.
+// part of cannot always be known: U+FFFD, or the character itself where a
+// repair tells it (Recovers).
 inline std::optional<Case> LostBytes(const std::u16string& text, std::optional<char16_t> standIn)
 {
     Case made;
@@ -62,7 +66,41 @@ inline std::optional<Case> LostBytes(const std::u16string& text, std::optional<c
         }
     });
     if (!lost) return std::nullopt;
+    made.written = text;
     return made;
+}
+
+// Of the characters a text lost, those a repair gave as they were written,
+// gave as others, and left as U+FFFD.
+struct Told {
+    size_t right = 0, wrong = 0, unknown = 0;
+};
+
+// Whether a repair gives back a text that lost characters: each as it was
+// written or as U+FFFD, the rest as they were. Counts the lost ones into
+// `told` when the rest are so.
+inline bool Recovers(std::u16string_view repaired, const Case& made, Told* told = nullptr)
+{
+    if (made.written.empty()) return repaired == made.truth;
+    auto points = [](std::u16string_view text) {
+        std::u32string points;
+        plausibility::ForEachCodePoint(text, [&](char32_t c) { points += c; });
+        return points;
+    };
+    const std::u32string got = points(repaired), truth = points(made.truth), written = points(made.written);
+    if (got.size() != truth.size() || written.size() != truth.size()) return false;
+    Told here;
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (truth[i] != U'\uFFFD') {
+            if (got[i] != truth[i]) return false;
+        } else if (got[i] == U'\uFFFD') {
+            ++here.unknown;
+        } else {
+            ++(got[i] == written[i] ? here.right : here.wrong);
+        }
+    }
+    if (told) told->right += here.right, told->wrong += here.wrong, told->unknown += here.unknown;
+    return here.wrong == 0;
 }
 
 // UTF-8 read as 1252, its no-break spaces made plain.

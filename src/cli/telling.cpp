@@ -54,7 +54,7 @@ void Telling::Repaired(const std::string& name, uint64_t line, const std::string
     const std::string number = std::to_string(line);
     if (explain_) {
         std::string text = name + ":" + number + ": " + misreading;
-        if (lost > 0) text += " (" + std::to_string(lost) + " characters lost)";
+        if (lost > 0) text += " (" + std::to_string(lost) + (lost == 1 ? " character lost)" : " characters lost)");
         error_.Put(text + "\n");
         if (toTerminal_) error_.Flush();
     }

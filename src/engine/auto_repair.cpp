@@ -1,5 +1,6 @@
 #include "auto_repair.h"
 
+#include "lost_characters.h"
 #include "plausibility.h"
 #include "scripts.h"
 #include "unicode.h"
@@ -329,35 +330,6 @@ size_t StrayLost(std::u16string_view repaired, const utf8::Damage& damage)
         stray += script && script == ScriptOf(range.last) && ((at > 0 && latinLetter(at - 1)) || latinLetter(at + 1));
     });
     return stray;
-}
-
-// A text that lost characters, each given the likeliest of those it may
-// have been: the one that makes its word (with a neighbour beyond it) cost
-// the least.
-std::u16string WithLikeliestLost(std::u16string_view text, const std::vector<std::u16string>& lostMayBe)
-{
-    const plausibility::Model& model = plausibility::ShippedModel();
-    auto wordy = [](char16_t c) { return c == u'\uFFFD' || Letter(c); };
-    std::u16string guessed(text);
-    size_t at = 0;
-    for (const std::u16string& mayBe : lostMayBe) {
-        at = guessed.find(u'\uFFFD', at);
-        if (at == std::u16string::npos) break;
-        size_t from = at, to = at + 1;
-        while (from > 0 && wordy(guessed[from - 1])) --from;
-        while (to < guessed.size() && wordy(guessed[to])) ++to;
-        from -= from > 0, to += to < guessed.size();
-        char16_t likeliest = u'\uFFFD';
-        double least = 1e18;
-        for (const char16_t c : mayBe) {
-            guessed[at] = c;
-            const double cost = model.Cost(std::u16string_view(guessed).substr(from, to - from));
-            if (cost < least) least = cost, likeliest = c;
-        }
-        guessed[at] = likeliest;
-        ++at;
-    }
-    return guessed;
 }
 
 // Scripts written without spaces between words: Chinese and Japanese,
@@ -1038,16 +1010,17 @@ std::optional<AutoRepair> UndoWhole(std::u16string_view text, const Ranking& ran
 {
     if (ranking.candidates.empty()) return std::nullopt;
     const Candidate& best = ranking.candidates.front();
+    if (best.loosely) {
+        std::optional<Undone> undone = UnmisreadLoosely(text, best.layers.front(), *best.loosely);
+        if (!undone) return std::nullopt;
+        const size_t unknown = TellLost(undone->text, undone->lostMayBe, undone->lostMayAlsoBe);
+        return AutoRepair{Verdict::Repaired, best.layers, std::move(undone->text), unknown};
+    }
     if (text == ranking.judged) return AutoRepair{Verdict::Repaired, best.layers, best.text, best.lost};
     if (best.inPlaces) {
         std::optional<UndoneInPlaces> undone = UnmisreadInPlaces(text, best.layers.front());
         if (!undone) return std::nullopt;
         return AutoRepair{Verdict::Repaired, best.layers, std::move(undone->text)};
-    }
-    if (best.loosely) {
-        std::optional<Undone> undone = UnmisreadLoosely(text, best.layers.front(), *best.loosely);
-        if (!undone) return std::nullopt;
-        return AutoRepair{Verdict::Repaired, best.layers, std::move(undone->text), undone->damage.lost};
     }
     if (std::optional<std::u16string> repaired = UndoLayers(text, best.layers))
         return AutoRepair{Verdict::Repaired, best.layers, std::move(*repaired)};

@@ -430,10 +430,21 @@ std::optional<Undone> UnmisreadLoosely(std::u16string_view text, Misreading misr
     if (whole == 0 && cutAtEnd) return std::nullopt;
     undone.text = std::move(*decoded);
     for (const utf8::Damage::Range& range : undone.damage.lostRanges) {
-        std::u16string mayBe;
-        if (range.last - range.first == 0x3F && range.last < 0x10000)
-            for (int byte = 0x80; byte < 0xC0; ++byte)
-                if (!code.Defined(static_cast<uint8_t>(byte))) mayBe += static_cast<char16_t>(range.first | (byte & 0x3F));
+        std::u16string mayBe, middle;
+        if (range.last - range.first == 0x3F && range.last < 0x10000) {
+            // The last byte lost; or, of three with one dropped, the middle
+            // one, the byte after it taken for the last (Ethiopic ፊ, E1 8D
+            // 8A, as E1 8A).
+            const bool middleToo = range.dropped && range.first >= 0x800;
+            const char32_t lead = range.first >> 12, after = range.first >> 6 & 0x3F;
+            for (int byte = 0x80; byte < 0xC0; ++byte) {
+                if (code.Defined(static_cast<uint8_t>(byte))) continue;
+                mayBe += static_cast<char16_t>(range.first | (byte & 0x3F));
+                const char32_t c = lead << 12 | (byte & 0x3F) << 6 | after;
+                if (middleToo && c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) middle += static_cast<char16_t>(c);
+            }
+        }
+        undone.lostMayAlsoBe.push_back(std::move(middle));
         undone.lostMayBe.push_back(std::move(mayBe));
     }
     return undone;

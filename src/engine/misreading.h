@@ -44,9 +44,11 @@ struct Undone {
     std::u16string text;
     utf8::Damage damage;
     // Of each character lost, where one byte of it was: the characters it
-    // may have been, one for each byte the code page leaves undefined (the
-    // bytes a program drops or replaces); else none.
+    // may have been had that been its last, one for each byte the code page
+    // leaves undefined (the bytes a program drops or replaces); else none.
     std::vector<std::u16string> lostMayBe;
+    // And of three bytes with one dropped, those had it been the middle one.
+    std::vector<std::u16string> lostMayAlsoBe;
     // It holds a byte the code page leaves undefined (1252's 0x90 as the C1
     // control Windows gives for it): the program it went through dropped none.
     bool undefinedKept = false;

@@ -137,7 +137,7 @@ std::optional<std::u16string> DecodeAsWritten(std::u16string_view bytes, Damage*
             const int unknown = 6 * (sequence.length - lostFrom);
             const char32_t first = beforeLost << unknown;
             const bool cutBySpace = dropped && next < bytes.size() && bytes[next] == u' ';
-            damage->lostRanges.push_back({first, first | ((char32_t{1} << unknown) - 1), cutBySpace});
+            damage->lostRanges.push_back({first, first | ((char32_t{1} << unknown) - 1), cutBySpace, dropped > 0});
             continue;
         }
         if (!inRange) return std::nullopt;

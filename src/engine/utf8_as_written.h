@@ -39,6 +39,7 @@ struct Damage {
     struct Range {
         char32_t first, last;
         bool cutBySpace = false;  // a plain space stood where its sequence wanted a byte
+        bool dropped = false;     // a byte of it was dropped: of three, the middle one or the last
     };
     std::vector<Range> lostRanges;
 };

@@ -146,6 +146,20 @@ TEST_F(Cli, ExplainsEachRepairedLineOnStandardErrorOrAsATsvReport)
               "mixed.txt\t10\tUTF-8 read as Windows-1252\t0\n");
 }
 
+TEST_F(Cli, ExplainsHowManyCharactersALineLost)
+{
+    // UTF-8 read as 1252 with its undefined bytes dropped: снова's с, and
+    // both с of the other line, which their words cannot tell from я.
+    const std::string lost =
+        "Ð¡ÐµÑ€Ð²ÐµÑ€ Ð½Ðµ Ð¾Ñ‚Ð²ÐµÑ‡Ð°ÐµÑ‚, Ð¿Ð¾Ð¿Ñ€Ð¾Ð±ÑƒÐ¹Ñ‚Ðµ ÑÐ½Ð¾Ð²Ð°\n"
+        "Ð\u00ADÑ‚Ð¾ ÑÐ¾Ð¾Ð±Ñ‰ÐµÐ½Ð¸Ðµ Ð±Ñ‹Ð»Ð¾ Ð¾Ñ‚Ð¿Ñ€Ð°Ð²Ð»ÐµÐ½Ð¾ Ñ Ñ‚ÐµÐ»ÐµÑ„Ð¾Ð½Ð°\n";
+    const Result result = Cpfix({"--explain"}, lost);
+    EXPECT_EQ(result.out, "Сервер не отвечает, попробуйте \uFFFDнова\nЭто \uFFFDообщение было отправлено \uFFFD телефона\n");
+    EXPECT_EQ(result.err,
+              "standard input:1: UTF-8 read as Windows-1252 (1 character lost)\n"
+              "standard input:2: UTF-8 read as Windows-1252 (2 characters lost)\n");
+}
+
 TEST_F(Cli, CheckChangesNothingAndSaysByItsStatusWhetherSomeLineWouldBeRepaired)
 {
     struct Case {

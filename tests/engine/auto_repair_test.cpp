@@ -271,7 +271,8 @@ TEST(AutoRepair, DescribesLayers)
 // Mojibake as it is found in the wild: bytes lost or replaced on the way,
 // only parts of a text misread, surrogates written one by one, 1252's
 // punctuation as C1 controls. The parts that were misread come back, the
-// rest stays as it is, and a character whose bytes were lost is U+FFFD.
+// rest stays as it is, and a character whose bytes were lost is U+FFFD
+// unless the text's words tell every one that was.
 struct WildCase {
     const char* name;
     std::u16string input, repaired;
@@ -281,18 +282,36 @@ struct WildCase {
 void PrintTo(const WildCase& c, std::ostream* os) { *os << c.name; }
 
 const WildCase kWild[] = {
-    {"byte_shown_as_question_mark", u"â€œquotedâ€?", u"“quoted\uFFFD", 1},
-    {"byte_shown_as_replacement", u"Il a dit â€œbonjourâ€\uFFFD hier", u"Il a dit “bonjour\uFFFD hier", 1},
-    {"byte_dropped", u"Il a dit â€œbonjourâ€ hier", u"Il a dit “bonjour\uFFFD hier", 1},
+    // ” is E2 80 9D, and 1252 leaves 9D undefined: after an opening quote,
+    // what was lost closes it.
+    {"closing_quote_shown_as_question_mark", u"â€œquotedâ€?", u"“quoted”"},
+    {"closing_quote_shown_as_replacement", u"Il a dit â€œbonjourâ€\uFFFD hier", u"Il a dit “bonjour” hier"},
+    {"closing_quote_dropped", u"Il a dit â€œbonjourâ€ hier", u"Il a dit “bonjour” hier"},
+    // 1255's right-to-left mark (E2 80 8F) after a Latin word opens no
+    // quote; and with one lost character unknown, every one stays marked.
+    {"mark_lost_after_a_latin_word",
+     u"×\u201D×ª×§×Ÿ ××ª Javaâ\u20AC (JRE) ×ž×\u2014×\u201C×©", u"התקן \uFFFDת Java\uFFFD (JRE) מחדש", 2},
+    // The joiner of 👨‍👩‍👧 is E2 80 8D.
+    {"joiner_lost_between_emoji", u"ðŸ‘¨â€ðŸ‘©â€ðŸ‘§ family", u"👨\u200D👩\u200D👧 family"},
     // Latvian ā (C4 81) loses its second byte in Windows-1252 at every
     // turn: more characters lost than came through, each loss marked by
-    // what replaced its byte, or by Ä left alone amid a word.
+    // what replaced its byte, or by Ä left alone amid a word; each word
+    // tells its ā (or č) from the others Ä may lead.
     {"more_bytes_replaced_than_sequences_whole", u"JÄ\uFFFDnorÄ\uFFFDda instalÄ“jamÄ\uFFFDs datnes nosaukums",
-     u"J\uFFFDnor\uFFFDda instalējam\uFFFDs datnes nosaukums", 3},
+     u"Jānorāda instalējamās datnes nosaukums"},
     {"more_bytes_shown_as_question_marks_than_sequences_whole", u"JÄ?norÄ?da instalÄ“jamÄ?s datnes nosaukums",
-     u"J\uFFFDnor\uFFFDda instalējam\uFFFDs datnes nosaukums", 3},
+     u"Jānorāda instalējamās datnes nosaukums"},
+    // In Slovenian č is the one of those letters the language writes: the
+    // words alone weigh nothing between them, and the model's Czech knows
+    // too little of ď to say it was none.
     {"bytes_dropped_leaving_capitals_amid_words", u"3D-senÄenje vkljuÄeno/izkljuÄeno",
      u"3D-sen\uFFFDenje vklju\uFFFDeno/izklju\uFFFDeno", 3},
+    // Russian с loses its second byte (81): told by its words.
+    {"letters_told_by_their_words", u"Ð\u02DCÐ¼Ñ Ñ„Ð°Ð¹Ð»Ð° ÑÐ¾Ð´ÐµÑ€Ð¶Ð¸Ñ‚ Ð½ÐµÐ´Ð¾Ð¿ÑƒÑÑ‚Ð¸Ð¼Ñ‹Ðµ ÑÐ¸Ð¼Ð²Ð¾Ð»Ñ‹.",
+     u"Имя файла содержит недопустимые символы."},
+    // But с alone may as well have been я: both are words.
+    {"letter_a_word_cannot_tell", u"Ð\u00ADÑ‚Ð¾ ÑÐ¾Ð¾Ð±Ñ‰ÐµÐ½Ð¸Ðµ Ð±Ñ‹Ð»Ð¾ Ð¾Ñ‚Ð¿Ñ€Ð°Ð²Ð»ÐµÐ½Ð¾ Ñ Ñ‚ÐµÐ»ÐµÑ„Ð¾Ð½Ð°",
+     u"Это \uFFFDообщение было отправлено \uFFFD телефона", 2},
     // Hiragana き is E3 81 8D: both bytes after its lead are ones 1252 drops.
     {"both_bytes_after_a_lead_dropped", u"ãƒ•ã‚¡ã‚¤ãƒ«ã‚’é–‹ãã¾ã™", u"ファイルを開\uFFFD\uFFFD\uFFFD", 3},
     // Ethiopic ፍ is E1 8D 8D: its lead is left alone at a word's end, and
@@ -505,6 +524,15 @@ TEST(Misreading, LooseUndoingTellsWhatALostCharacterMayHaveBeen)
     ASSERT_TRUE(beforeSpace);
     EXPECT_EQ(beforeSpace->text, u"ve\uFFFD je");
     EXPECT_TRUE(beforeSpace->damage.lostRanges.at(0).cutBySpace);
+
+    // Ethiopic ፊ (E1 8D 8A) with its middle byte dropped reads as E1 8A:
+    // the character it may also have been.
+    const auto middle = UnmisreadLoosely(u"áŠáŠ’áˆ½", kUtf8As1252, utf8::SpaceInSequence::AfterDroppedByte);
+    ASSERT_TRUE(middle);
+    EXPECT_EQ(middle->text, u"\uFFFDኒሽ");
+    EXPECT_EQ(middle->lostMayBe, std::vector<std::u16string>{u"\u1281\u128D\u128F\u1290\u129D"});
+    EXPECT_EQ(middle->lostMayAlsoBe, std::vector<std::u16string>{u"\u104A\u134A\u13CA\u140A\u174A"});
+    EXPECT_EQ(inWord->lostMayAlsoBe, std::vector<std::u16string>{u""});  // two bytes: the last was lost
 
     // 😁 (F0 9F 98 81) with its last byte dropped: a lead of four bytes too.
     const auto emoji = UnmisreadLoosely(u"\u00F0\u0178\u02DC ok", kUtf8As1252, utf8::SpaceInSequence::AfterDroppedByte);

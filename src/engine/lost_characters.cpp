@@ -1,0 +1,248 @@
+#include "lost_characters.h"
+
+#include "plausibility.h"
+#include "scripts.h"
+#include "unicode.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// How many bits a lost character's likeliest must make its words cost less
+// than the next likeliest, to be told. (Tuned by eval/evaluate: at 16 and 18
+// some words told a wrong letter; at 20, one text of two words.)
+constexpr double kToldBits = 20;
+// The words either side a lost character's word is costed with, to be told:
+// they hold the text to one language, where a word alone may read best in
+// another.
+constexpr int kToldWords = 2;
+// Telling costs each lost character's words a few times over: a text that
+// lost more keeps them marked, and its repair its bounded cost.
+constexpr size_t kMostTold = 256;
+
+// The run of the script table a character is in; null for none.
+const ScriptRun* RunOf(char32_t c)
+{
+    const auto runs = ScriptRuns();
+    if (runs.empty() || c < runs.front().first) return nullptr;  // Latin's, mostly: at once
+    const auto run = std::upper_bound(runs.begin(), runs.end(), c,
+                                      [](char32_t unit, const ScriptRun& r) { return unit < r.first; });
+    if (run == runs.begin() || c > std::prev(run)->last) return nullptr;
+    return &*std::prev(run);
+}
+
+bool IsMark(char16_t c)
+{
+    const ScriptRun* run = RunOf(c);
+    return run && run->kind == ScriptKind::Mark;
+}
+
+constexpr int kCommonSigns = 7;  // ScriptKey's for the signs every script uses
+
+// A character's script, as far as a lost one is told by it: Latin,
+// Greek, Cyrillic, the ideographs, kana, Hangul, the signs every script
+// uses (quotes, joiners), or one of the table's (its place plus 8); 0 for
+// any other, and a code point Unicode leaves unused.
+int ScriptKey(char16_t c)
+{
+    if (c < 0x250 || (c >= 0x1E00 && c <= 0x1EFF)) return IsAsciiAlpha(c) || c >= 0xC0 ? 1 : 0;
+    if ((c >= 0x370 && c <= 0x3FF) || (c >= 0x1F00 && c <= 0x1FFF)) return 2;
+    if (c >= 0x400 && c <= 0x52F) return 3;
+    if ((c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF)) return 4;
+    if (c >= 0x3040 && c <= 0x30FF) return 5;
+    if (c >= 0xAC00 && c <= 0xD7AF) return 6;
+    if (c >= 0x2000 && c <= 0x206F) return kCommonSigns;
+    const ScriptRun* run = RunOf(c);
+    return run ? run->script + 8 : 0;
+}
+
+// Of each script (by ScriptKey), whether a text holds characters of it, and
+// whether marks.
+struct Scripts {
+    std::vector<bool> held, marked;
+};
+
+Scripts ScriptsOf(std::u16string_view text)
+{
+    Scripts scripts{std::vector<bool>(ScriptNames().size() + 8), std::vector<bool>(ScriptNames().size() + 8)};
+    for (const char16_t c : text) {
+        if (c < 0x80) {
+            if (IsAsciiAlpha(c)) scripts.held[1] = true;
+            continue;
+        }
+        const int key = ScriptKey(c);
+        scripts.held[key] = true;
+        if (IsMark(c)) scripts.marked[key] = true;
+    }
+    scripts.held[0] = false, scripts.held[kCommonSigns] = true;
+    return scripts;
+}
+
+// Of the characters a lost one may have been, those of the text's scripts:
+// Ethiopic ፊ's bytes with its middle one dropped may make Buhid or
+// Cherokee, which an Amharic text does not hold.
+std::u16string OfScripts(std::u16string_view mayBe, const std::vector<bool>& scripts)
+{
+    std::u16string kept;
+    for (const char16_t c : mayBe)
+        if (scripts[ScriptKey(c)]) kept += c;
+    return kept;
+}
+
+struct Choice {
+    char16_t likeliest = u'\uFFFD';
+    double lead = 0;      // bits its word costs less than with the next likeliest
+    bool inWord = false;  // a letter stands beside it: it has a word to tell it
+    // Of those it may have been, how many are letters of the language its
+    // words read best in with the likeliest.
+    size_t ownLetters = 0;
+};
+
+// Of the characters the one at `at` may have been, the one that makes its
+// word (with a neighbour beyond it, and `words` more words either side) cost
+// the least; left in its place.
+Choice Choose(std::u16string& text, size_t at, std::u16string_view mayBe, int words)
+{
+    const plausibility::Model& model = plausibility::ShippedModel();
+    auto wordy = [&](char16_t c) { return c == u'\uFFFD' || plausibility::IsLetter(model.SymbolOf(c)); };
+    size_t from = at, to = at + 1;
+    while (from > 0 && wordy(text[from - 1])) --from;
+    while (to < text.size() && wordy(text[to])) ++to;
+    Choice choice;
+    choice.inWord = to - from > 1;
+    from -= from > 0, to += to < text.size();
+    for (int word = 0; word < words; ++word) {
+        while (from > 0 && !wordy(text[from - 1])) --from;
+        while (from > 0 && wordy(text[from - 1])) --from;
+        while (to < text.size() && !wordy(text[to])) ++to;
+        while (to < text.size() && wordy(text[to])) ++to;
+    }
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    double least = kNone, next = kNone;
+    const plausibility::Language* language = nullptr;
+    for (const char16_t c : mayBe) {
+        text[at] = c;
+        const plausibility::Language* reads = nullptr;
+        const double cost = model.Cost(std::u16string_view(text).substr(from, to - from), reads);
+        if (cost < least) next = std::exchange(least, cost), choice.likeliest = c, language = reads;
+        else if (cost < next) next = cost;
+    }
+    choice.lead = next - least;
+    text[at] = choice.likeliest;
+    if (language)
+        for (const char16_t c : mayBe)
+            choice.ownLetters += std::count(language->letters.begin(), language->letters.end(), model.SymbolOf(c)) > 0;
+    return choice;
+}
+
+// Between two emoji (👨‍👩‍👧, ❤️‍🔥) the character lost is the joiner
+// that makes one of them.
+bool JoinsEmoji(std::u16string_view text, size_t at)
+{
+    if (at == 0 || at + 1 >= text.size()) return false;
+    const char16_t before = text[at - 1], after = text[at + 1];
+    const bool emojiEnds = (before >= 0xDC00 && before <= 0xDFFF) || before == 0xFE0F;
+    const bool emojiBegins = (after >= 0xD800 && after <= 0xDBFF) || (after >= 0x2600 && after <= 0x27BF);
+    return emojiEnds && emojiBegins;
+}
+
+// After an opening quote “ not yet closed, the closing one ” (E2 80 9D,
+// which 1252 drops): the one sign a text tells.
+bool ClosesQuote(std::u16string_view text, size_t at)
+{
+    const size_t quote = at == 0 ? std::u16string_view::npos : text.find_last_of(u"\u201C\u201D", at - 1);
+    return quote != std::u16string_view::npos && text[quote] == u'\u201C';
+}
+
+// Characters a word cannot tell apart: an ideograph, a kana or a Hangul
+// syllable from the others of its block (each one of hundreds, a word's
+// worth of meaning in itself).
+bool OneOfMany(char16_t c)
+{
+    return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+
+// Words cannot tell what a text may have written with its marks or not:
+// where one of those a lost character may have been is a mark of a script
+// the text holds marks of (`marked`, by ScriptKey), none is told (Arabic
+// written with its vowels: يُعمّى's ُ against ف).
+bool MarksMayBe(std::u16string_view mayBe, const std::vector<bool>& marked)
+{
+    return std::any_of(mayBe.begin(), mayBe.end(), [&](char16_t c) { return IsMark(c) && marked[ScriptKey(c)]; });
+}
+
+// A word of two or three capitals is an abbreviation, whose letters no
+// word tells (Serbian АЕ, or НЕ).
+bool InAbbreviation(std::u16string_view text, size_t at)
+{
+    if (plausibility::CaseState(text[at]) != 2) return false;
+    size_t from = at, to = at + 1;
+    while (from > 0 && plausibility::CaseState(text[from - 1]) == 2) --from;
+    while (to < text.size() && plausibility::CaseState(text[to]) == 2) ++to;
+    const bool wordEnds = (from == 0 || plausibility::CaseState(text[from - 1]) == 0) &&
+                          (to == text.size() || plausibility::CaseState(text[to]) == 0);
+    return wordEnds && to - from <= 3;
+}
+
+// Whether a lost character's likeliest, as its words chose it, is known:
+// where it stood out, and from others of the text's language. (Czech ď is
+// too rare in the model's Czech to be among its letters: against č alone,
+// odpověď would come out as odpověč.) A mark is not known: the model tells
+// a vowel sign from a virama poorly (Tamil ு and ், Malayalam ു and ്).
+bool Told(std::u16string_view text, size_t at, std::u16string_view mayBe, const std::vector<bool>& marked,
+          const Choice& choice)
+{
+    const char16_t c = choice.likeliest;
+    if (c >= 0x2000 && c <= 0x206F) return c == u'\u201D' && ClosesQuote(text, at);
+    return choice.inWord && choice.lead >= kToldBits && choice.ownLetters >= 2 && !OneOfMany(c) && !IsMark(c) &&
+           !MarksMayBe(mayBe, marked) && !InAbbreviation(text, at);
+}
+
+}  // namespace
+
+std::u16string WithLikeliestLost(std::u16string_view text, const std::vector<std::u16string>& lostMayBe)
+{
+    std::u16string guessed(text);
+    size_t at = 0;
+    for (const std::u16string& mayBe : lostMayBe) {
+        at = guessed.find(u'\uFFFD', at);
+        if (at == std::u16string::npos) break;
+        Choose(guessed, at, mayBe, 0);
+        ++at;
+    }
+    return guessed;
+}
+
+size_t TellLost(std::u16string& text, const std::vector<std::u16string>& lostMayBe,
+                const std::vector<std::u16string>& lostMayAlsoBe)
+{
+    if (lostMayBe.size() > kMostTold) return lostMayBe.size();
+    const Scripts scripts = ScriptsOf(text);
+    std::vector<std::u16string> options;
+    for (size_t i = 0; i < lostMayBe.size(); ++i)
+        options.push_back(OfScripts(lostMayBe[i] + (i < lostMayAlsoBe.size() ? lostMayAlsoBe[i] : u""), scripts.held));
+    // Each judged among the others' likeliest: a word may have lost more
+    // than one (сессия's с, с, с and я). All or none: a text whose words
+    // cannot tell one of its lost characters is not known well enough to
+    // tell the others (told one by one, at 16 bits, four times as many were
+    // told wrongly), and its reader sees each marked.
+    std::u16string guessed = WithLikeliestLost(text, options), told(text);
+    size_t at = 0;
+    for (const std::u16string& mayBe : options) {
+        at = told.find(u'\uFFFD', at);
+        if (at == std::u16string::npos || mayBe.empty()) return lostMayBe.size();
+        if (mayBe.find(u'\u200D') != std::u16string::npos && JoinsEmoji(told, at)) {
+            told[at] = guessed[at] = u'\u200D';
+        } else if (const Choice choice = Choose(guessed, at, mayBe, kToldWords); Told(guessed, at, mayBe, scripts.marked, choice)) {
+            told[at] = choice.likeliest;
+        } else {
+            return lostMayBe.size();
+        }
+        ++at;
+    }
+    text = std::move(told);
+    return 0;
+}
