@@ -130,7 +130,8 @@ struct Outcome {
 Outcome Judge(const Trial& t, const Judgement& j, bool actual)
 {
     if (actual)
-        return {t.verdict == Verdict::Repaired, t.misread && wild::Recovers(t.repaired, t.made), t.verdict == Verdict::NotSure};
+        return {t.verdict == Verdict::Repaired, t.misread && wild::Recovers(t.repaired, t.made),
+                t.verdict == Verdict::NotSure};
     const bool taken = Taken(t, j);
     return {taken, t.bestIsRight, !taken && t.gain >= j.doubt};
 }
@@ -344,7 +345,8 @@ int main(int argc, char** argv)
     if (!traps.empty()) {
         std::ifstream file(traps);
         for (std::string line; std::getline(file, line);)
-            if (!line.empty()) trials["traps"]["as it was"].push_back(Try({corpus::FromUtf8(line), corpus::FromUtf8(line)}, false));
+            if (!line.empty())
+                trials["traps"]["as it was"].push_back(Try({corpus::FromUtf8(line), corpus::FromUtf8(line)}, false));
     }
     if (through) RepairThrough(program, trials);
     for (const auto& [name, count] : notWhole) {

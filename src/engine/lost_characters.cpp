@@ -236,7 +236,8 @@ size_t TellLost(std::u16string& text, const std::vector<std::u16string>& lostMay
         if (at == std::u16string::npos || mayBe.empty()) return lostMayBe.size();
         if (mayBe.find(u'\u200D') != std::u16string::npos && JoinsEmoji(told, at)) {
             told[at] = guessed[at] = u'\u200D';
-        } else if (const Choice choice = Choose(guessed, at, mayBe, kToldWords); Told(guessed, at, mayBe, scripts.marked, choice)) {
+        } else if (const Choice choice = Choose(guessed, at, mayBe, kToldWords);
+                   Told(guessed, at, mayBe, scripts.marked, choice)) {
             told[at] = choice.likeliest;
         } else {
             return lostMayBe.size();
