@@ -298,12 +298,8 @@ bool LatinLetter(char16_t c) { return (c < 0x250 || (c >= 0x1E00 && c <= 0x1EFF)
 // East Asia's, by its place in ScriptNames() plus one; 0 for any other.
 int ScriptOf(char32_t c)
 {
-    const auto runs = ScriptRuns();
-    if (runs.empty() || c < runs.front().first) return 0;  // Latin's, mostly: at once
-    const auto run = std::upper_bound(runs.begin(), runs.end(), c,
-                                      [](char32_t unit, const ScriptRun& r) { return unit < r.first; });
-    if (run == runs.begin() || c > std::prev(run)->last || std::prev(run)->kind != ScriptKind::Letter) return 0;
-    return std::prev(run)->script + 1;
+    const ScriptRun* run = ScriptRunOf(c);
+    return run && run->kind == ScriptKind::Letter ? run->script + 1 : 0;
 }
 
 // Each character a text lost, in order: its range, and its place.

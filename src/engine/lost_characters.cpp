@@ -22,20 +22,9 @@ constexpr int kToldWords = 2;
 // lost more keeps them marked, and its repair its bounded cost.
 constexpr size_t kMostTold = 256;
 
-// The run of the script table a character is in; null for none.
-const ScriptRun* RunOf(char32_t c)
-{
-    const auto runs = ScriptRuns();
-    if (runs.empty() || c < runs.front().first) return nullptr;  // Latin's, mostly: at once
-    const auto run = std::upper_bound(runs.begin(), runs.end(), c,
-                                      [](char32_t unit, const ScriptRun& r) { return unit < r.first; });
-    if (run == runs.begin() || c > std::prev(run)->last) return nullptr;
-    return &*std::prev(run);
-}
-
 bool IsMark(char16_t c)
 {
-    const ScriptRun* run = RunOf(c);
+    const ScriptRun* run = ScriptRunOf(c);
     return run && run->kind == ScriptKind::Mark;
 }
 
@@ -54,7 +43,7 @@ int ScriptKey(char16_t c)
     if (c >= 0x3040 && c <= 0x30FF) return 5;
     if (c >= 0xAC00 && c <= 0xD7AF) return 6;
     if (c >= 0x2000 && c <= 0x206F) return kCommonSigns;
-    const ScriptRun* run = RunOf(c);
+    const ScriptRun* run = ScriptRunOf(c);
     return run ? run->script + 8 : 0;
 }
 
@@ -95,9 +84,7 @@ struct Choice {
     char16_t likeliest = u'\uFFFD';
     double lead = 0;      // bits its word costs less than with the next likeliest
     bool inWord = false;  // a letter stands beside it: it has a word to tell it
-    // Of those it may have been, how many are letters of the language its
-    // words read best in with the likeliest.
-    size_t ownLetters = 0;
+    const plausibility::Language* language = nullptr;  // its words read best in, with the likeliest
 };
 
 // Of the characters the one at `at` may have been, the one that makes its
@@ -121,19 +108,15 @@ Choice Choose(std::u16string& text, size_t at, std::u16string_view mayBe, int wo
     }
     constexpr double kNone = std::numeric_limits<double>::infinity();
     double least = kNone, next = kNone;
-    const plausibility::Language* language = nullptr;
     for (const char16_t c : mayBe) {
         text[at] = c;
         const plausibility::Language* reads = nullptr;
         const double cost = model.Cost(std::u16string_view(text).substr(from, to - from), reads);
-        if (cost < least) next = std::exchange(least, cost), choice.likeliest = c, language = reads;
+        if (cost < least) next = std::exchange(least, cost), choice.likeliest = c, choice.language = reads;
         else if (cost < next) next = cost;
     }
     choice.lead = next - least;
     text[at] = choice.likeliest;
-    if (language)
-        for (const char16_t c : mayBe)
-            choice.ownLetters += std::count(language->letters.begin(), language->letters.end(), model.SymbolOf(c)) > 0;
     return choice;
 }
 
@@ -154,6 +137,18 @@ bool ClosesQuote(std::u16string_view text, size_t at)
 {
     const size_t quote = at == 0 ? std::u16string_view::npos : text.find_last_of(u"\u201C\u201D", at - 1);
     return quote != std::u16string_view::npos && text[quote] == u'\u201C';
+}
+
+// How many of the characters a lost one may have been a language writes as
+// letters of its own.
+size_t OwnLetters(const plausibility::Language* language, std::u16string_view mayBe)
+{
+    if (!language) return 0;
+    const plausibility::Model& model = plausibility::ShippedModel();
+    const auto& letters = language->letters;
+    return std::count_if(mayBe.begin(), mayBe.end(), [&](char16_t c) {
+        return std::find(letters.begin(), letters.end(), model.SymbolOf(c)) != letters.end();
+    });
 }
 
 // Characters a word cannot tell apart: an ideograph, a kana or a Hangul
@@ -197,8 +192,8 @@ bool Told(std::u16string_view text, size_t at, std::u16string_view mayBe, const 
 {
     const char16_t c = choice.likeliest;
     if (c >= 0x2000 && c <= 0x206F) return c == u'\u201D' && ClosesQuote(text, at);
-    return choice.inWord && choice.lead >= kToldBits && choice.ownLetters >= 2 && !OneOfMany(c) && !IsMark(c) &&
-           !MarksMayBe(mayBe, marked) && !InAbbreviation(text, at);
+    return choice.inWord && choice.lead >= kToldBits && OwnLetters(choice.language, mayBe) >= 2 && !OneOfMany(c) &&
+           !IsMark(c) && !MarksMayBe(mayBe, marked) && !InAbbreviation(text, at);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "scripts.h"
 
+#include <algorithm>
 #include <bitset>
 
 namespace {
@@ -7,6 +8,16 @@ namespace {
 }  // namespace
 
 std::span<const ScriptRun> ScriptRuns() { return kScriptRuns; }
+
+const ScriptRun* ScriptRunOf(char32_t c)
+{
+    const std::span<const ScriptRun> runs = kScriptRuns;
+    if (c < runs.front().first) return nullptr;  // Latin's, mostly: at once
+    const auto run = std::upper_bound(runs.begin(), runs.end(), c,
+                                      [](char32_t unit, const ScriptRun& r) { return unit < r.first; });
+    if (c > std::prev(run)->last) return nullptr;
+    return &*std::prev(run);
+}
 
 std::span<const char* const> ScriptNames() { return kScriptNames; }
 

@@ -24,6 +24,8 @@ struct CaseLetters {
 
 // In the order of their code points.
 std::span<const ScriptRun> ScriptRuns();
+// The run a code point is in; null for none.
+const ScriptRun* ScriptRunOf(char32_t c);
 // The capitals among their letters below U+10000, with their small letters.
 std::span<const CaseLetters> ScriptCapitals();
 // The capitals of Latin Extended-A and -B, Greek and Cyrillic, with theirs.
