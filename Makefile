@@ -104,12 +104,15 @@ eval: deps $(CORPUS)/ru.measure.txt
 	@cmake --build --preset bench -j $(JOBS) --target evaluate
 	build/bench/eval/evaluate $(CORPUS) measure --most $(EVAL_MOST) --traps eval/traps.txt
 
-# Learns the plausibility model anew from the tuning side of the corpus.
+# Learns the plausibility model anew from the tuning side of the corpus,
+# then the letters' contexts with it.
 model: deps $(CORPUS)/ru.measure.txt
 	@EXTRA_PACKAGES=libbenchmark-dev tools/install-deps.sh
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench -j $(JOBS) --target train
 	build/bench/eval/train $(CORPUS) src/engine/plausibility.model
+	@cmake --build --preset bench -j $(JOBS) --target train_contexts
+	build/bench/eval/train_contexts $(CORPUS) src/engine/letter_contexts.table
 
 # Each libFuzzer target for FUZZ_SECONDS, from the seeds in fuzz/corpus and
 # what earlier runs found (kept in build/fuzz).

@@ -1,10 +1,12 @@
 #include "lost_characters.h"
 
+#include "letter_contexts.h"
 #include "plausibility.h"
 #include "scripts.h"
 #include "unicode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -18,6 +20,16 @@ constexpr double kToldBits = 20;
 // they hold the text to one language, where a word alone may read best in
 // another.
 constexpr int kToldWords = 2;
+// How many bits the letters around a lost character must put its likeliest
+// before the next likeliest, and how often it must have stood between the
+// same two letters, to be told by them. (Tuned by eval/evaluate: at 12 bits
+// and 3 times, 15 more texts of 20 characters or more came out wrong on the
+// measure side; at 16 and 5, one, in its three forms of damage.)
+constexpr double kContextBits = 16;
+constexpr uint32_t kContextSeen = 5;
+// A text shorter than this says too little of its language to tell letters
+// by the company they keep there.
+constexpr size_t kContextUnits = 20;
 // Telling costs each lost character's words a few times over: a text that
 // lost more keeps them marked, and its repair its bounded cost.
 constexpr size_t kMostTold = 256;
@@ -27,6 +39,8 @@ bool IsMark(char16_t c)
     const ScriptRun* run = ScriptRunOf(c);
     return run && run->kind == ScriptKind::Mark;
 }
+
+constexpr char16_t kUnknown = u'\uFFFD';
 
 constexpr int kCommonSigns = 7;  // ScriptKey's for the signs every script uses
 
@@ -151,15 +165,6 @@ size_t OwnLetters(const plausibility::Language* language, std::u16string_view ma
     });
 }
 
-// Characters a word cannot tell apart: an ideograph, a kana or a Hangul
-// syllable from the others of its block (each one of hundreds, a word's
-// worth of meaning in itself).
-bool OneOfMany(char16_t c)
-{
-    return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
-           (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF);
-}
-
 // Words cannot tell what a text may have written with its marks or not:
 // where one of those a lost character may have been is a mark of a script
 // the text holds marks of (`marked`, by ScriptKey), none is told (Arabic
@@ -182,18 +187,116 @@ bool InAbbreviation(std::u16string_view text, size_t at)
     return wordEnds && to - from <= 3;
 }
 
-// Whether a lost character's likeliest, as its words chose it, is known:
-// where it stood out, and from others of the text's language. (Czech ď is
-// too rare in the model's Czech to be among its letters: against č alone,
-// odpověď would come out as odpověč.) A mark is not known: the model tells
-// a vowel sign from a virama poorly (Tamil ு and ், Malayalam ു and ്).
-bool Told(std::u16string_view text, size_t at, std::u16string_view mayBe, const std::vector<bool>& marked,
-          const Choice& choice)
+// What the letters around a lost one tell of it, in a language (its place
+// among the model's; LetterContexts): the one of those it may have been that
+// stands among them far the most often: between the letters either side,
+// and after two letters before it and before two after it, where there are
+// letters there (each view a factor: a word's end says no more than the
+// first). Where the letters either side are capitals, or both small, only
+// those of their case.
+struct ContextChoice {
+    char16_t likeliest = kUnknown;
+    double lead = 0;    // bits its views put it before the next likeliest
+    uint32_t seen = 0;  // times it stood between the same two letters
+};
+
+ContextChoice ChooseByContext(std::u16string_view text, size_t at, std::u16string_view mayBe, size_t place)
+{
+    const plausibility::Model& model = plausibility::ShippedModel();
+    ContextChoice choice;
+    auto symbolAt = [&](size_t i) -> plausibility::Symbol {
+        if (i >= text.size()) return plausibility::kBoundary;  // (before the start wraps past the end)
+        const plausibility::Symbol symbol = model.SymbolOf(text[i]);
+        return plausibility::IsLetter(symbol) ? symbol : plausibility::kBoundary;
+    };
+    const plausibility::Symbol before = symbolAt(at - 1), after = symbolAt(at + 1);
+    const plausibility::Symbol twoBefore = before ? symbolAt(at - 2) : plausibility::kBoundary;
+    const plausibility::Symbol twoAfter = after ? symbolAt(at + 2) : plausibility::kBoundary;
+    const int caseBefore = at > 0 ? plausibility::CaseState(text[at - 1]) : 0;
+    const int caseAfter = at + 1 < text.size() ? plausibility::CaseState(text[at + 1]) : 0;
+    const int wordCase = caseBefore != 0 && caseBefore == caseAfter ? caseBefore : 0;
+    const LetterContexts& contexts = ShippedLetterContexts();
+    constexpr double kNone = -std::numeric_limits<double>::infinity();
+    double best = kNone, next = kNone;
+    auto bits = [](uint32_t seen) { return std::log2(seen + 0.5); };
+    for (const char16_t c : mayBe) {
+        const int ownCase = plausibility::CaseState(c);
+        if (wordCase != 0 && ownCase != 0 && ownCase != wordCase) continue;
+        const uint32_t around = contexts.Count(LetterContexts::Key(ContextView::Around, place, before, c, after));
+        double score = bits(around);
+        if (before) score += bits(contexts.Count(LetterContexts::Key(ContextView::Before, place, twoBefore, before, c)));
+        if (after) score += bits(contexts.Count(LetterContexts::Key(ContextView::After, place, c, after, twoAfter)));
+        if (score > best) next = std::exchange(best, score), choice.likeliest = c, choice.seen = around;
+        else if (score > next) next = score;
+    }
+    choice.lead = best - next;
+    return choice;
+}
+
+// Of each language, whether it writes every letter beyond ASCII of a text
+// (the text may be in it).
+std::vector<bool> LanguagesWritingAll(std::u16string_view text)
+{
+    const plausibility::Model& model = plausibility::ShippedModel();
+    std::vector<bool> held(plausibility::SymbolCount());
+    std::vector<plausibility::Symbol> letters;
+    for (const char16_t c : text) {
+        const plausibility::Symbol symbol = model.SymbolOf(c);
+        if (c < 0x80 || c == kUnknown || held[symbol] || !plausibility::IsLetter(symbol)) continue;
+        held[symbol] = true;
+        letters.push_back(symbol);
+    }
+    std::vector<bool> writing;
+    for (const plausibility::Language& language : model.languages)
+        writing.push_back(std::all_of(letters.begin(), letters.end(), [&](plausibility::Symbol symbol) {
+            return std::find(language.letters.begin(), language.letters.end(), symbol) != language.letters.end();
+        }));
+    return writing;
+}
+
+// The lost letter the letters around it tell, U+FFFD where they do not:
+// in a text long enough to say its language, it stands out among them in
+// the language its words read best in, which writes it; and no other
+// language the text may be in (`mayBeIn`) that has seen it between such
+// letters puts another first (a few words may read best in a neighbour:
+// Bulgarian т?ло is тяло, where Russian often writes тсл, in отслеживание).
+char16_t ToldByContext(std::u16string_view text, size_t at, std::u16string_view mayBe,
+                       const plausibility::Language* language, const std::vector<bool>& mayBeIn)
+{
+    const plausibility::Model& model = plausibility::ShippedModel();
+    if (!language || text.size() < kContextUnits) return kUnknown;
+    const auto own = static_cast<size_t>(language - model.languages.data());
+    const ContextChoice choice = ChooseByContext(text, at, mayBe, own);
+    const auto& letters = language->letters;
+    if (choice.lead < kContextBits || choice.seen < kContextSeen ||
+        std::find(letters.begin(), letters.end(), model.SymbolOf(choice.likeliest)) == letters.end())
+        return kUnknown;
+    for (size_t other = 0; other < model.languages.size(); ++other) {
+        if (other == own || !mayBeIn[other]) continue;
+        const ContextChoice theirs = ChooseByContext(text, at, mayBe, other);
+        if (theirs.seen >= kContextSeen && theirs.likeliest != choice.likeliest) return kUnknown;
+    }
+    return choice.likeliest;
+}
+
+// The lost character at `at` where it is known, U+FFFD where not. A
+// letter is known where its words chose it and it stood out from others of
+// the text's language (Czech ď is too rare in the model's Czech to be among
+// its letters: against č alone, odpověď would come out as odpověč); or
+// where the letters around it tell the same one, as they tell с from я
+// where the model's pairs of letters barely do. A mark is not
+// known: the model tells a vowel sign from a virama poorly (Tamil ு and ்,
+// Malayalam ു and ്).
+char16_t Told(std::u16string_view text, size_t at, std::u16string_view mayBe, const Scripts& scripts,
+              const std::vector<bool>& mayBeIn, const Choice& choice)
 {
     const char16_t c = choice.likeliest;
-    if (c >= 0x2000 && c <= 0x206F) return c == u'\u201D' && ClosesQuote(text, at);
-    return choice.inWord && choice.lead >= kToldBits && OwnLetters(choice.language, mayBe) >= 2 && !OneOfMany(c) &&
-           !IsMark(c) && !MarksMayBe(mayBe, marked) && !InAbbreviation(text, at);
+    if (c >= 0x2000 && c <= 0x206F) return c == u'\u201D' && ClosesQuote(text, at) ? c : kUnknown;
+    if (!choice.inWord || MarksMayBe(mayBe, scripts.marked) || InAbbreviation(text, at)) return kUnknown;
+    auto letter = [](char16_t l) { return !OneOfMany(l) && !IsMark(l); };
+    if (choice.lead >= kToldBits && OwnLetters(choice.language, mayBe) >= 2 && letter(c)) return c;
+    const char16_t told = ToldByContext(text, at, mayBe, choice.language, mayBeIn);
+    return told == c && letter(told) ? told : kUnknown;
 }
 
 }  // namespace
@@ -225,17 +328,18 @@ size_t TellLost(std::u16string& text, const std::vector<std::u16string>& lostMay
     // tell the others (told one by one, at 16 bits, four times as many were
     // told wrongly), and its reader sees each marked.
     std::u16string guessed = WithLikeliestLost(text, options), told(text);
+    const std::vector<bool> mayBeIn = LanguagesWritingAll(text);
     size_t at = 0;
     for (const std::u16string& mayBe : options) {
         at = told.find(u'\uFFFD', at);
         if (at == std::u16string::npos || mayBe.empty()) return lostMayBe.size();
         if (mayBe.find(u'\u200D') != std::u16string::npos && JoinsEmoji(told, at)) {
             told[at] = guessed[at] = u'\u200D';
-        } else if (const Choice choice = Choose(guessed, at, mayBe, kToldWords);
-                   Told(guessed, at, mayBe, scripts.marked, choice)) {
-            told[at] = choice.likeliest;
         } else {
-            return lostMayBe.size();
+            const Choice choice = Choose(guessed, at, mayBe, kToldWords);
+            const char16_t c = Told(guessed, at, mayBe, scripts, mayBeIn, choice);
+            if (c == u'\uFFFD') return lostMayBe.size();
+            told[at] = guessed[at] = c;
         }
         ++at;
     }

@@ -312,6 +312,19 @@ const WildCase kWild[] = {
     // But с alone may as well have been я: both are words.
     {"letter_a_word_cannot_tell", u"Ð\u00ADÑ‚Ð¾ ÑÐ¾Ð¾Ð±Ñ‰ÐµÐ½Ð¸Ðµ Ð±Ñ‹Ð»Ð¾ Ð¾Ñ‚Ð¿Ñ€Ð°Ð²Ð»ÐµÐ½Ð¾ Ñ Ñ‚ÐµÐ»ÐµÑ„Ð¾Ð½Ð°",
      u"Это \uFFFDообщение было отправлено \uFFFD телефона", 2},
+    // The words' pairs of letters weigh Н against А at a word's start, or с
+    // against я, barely; the letters around each tell it, in Russian and in
+    // every language the text may be in.
+    {"letters_told_by_the_letters_around_them",
+     u"ÐÐµ ÑƒÐ´Ð°Ð»Ð¾ÑÑŒ Ð¾Ñ‚ÐºÑ€Ñ‹Ñ‚ÑŒ Ñ„Ð°Ð¹Ð»: Ð½ÐµÐ´Ð¾ÑÑ‚Ð°Ñ‚Ð¾Ñ‡Ð½Ð¾ Ð¿Ñ€Ð°Ð² Ð´Ð¾ÑÑ‚ÑƒÐ¿Ð°.",
+     u"Не удалось открыть файл: недостаточно прав доступа."},
+    {"czech_letter_told_by_the_letters_around_it",
+     u"Praha je hlavnÃ\u00AD a souÄasnÄ› nejvÄ›tÅ¡Ã\u00AD mÄ›sto ÄŒeskÃ© republiky.",
+     u"Praha je hlavní a současně největší město České republiky."},
+    // Bulgarian т?ло is тяло, where Russian often writes тсл (отслеживание):
+    // the languages the text may be in disagree, and the letters stay unknown.
+    {"letters_the_languages_disagree_on", u"Ð\u00A0Ð¾Ñ‚Ð°Ñ†Ð¸Ð¾Ð½Ð½Ð¾ Ñ‚ÑÐ»Ð¾ Ð¸ Ñ‚Ñ€Ð¸Ð¸Ð·Ð¼ÐµÑ€Ð½Ð¾ Ñ‚ÑÐ»Ð¾",
+     u"Ротационно т\uFFFDло и триизмерно т\uFFFDло", 2},
     // Hiragana き is E3 81 8D: both bytes after its lead are ones 1252 drops.
     {"both_bytes_after_a_lead_dropped", u"ãƒ•ã‚¡ã‚¤ãƒ«ã‚’é–‹ãã¾ã™", u"ファイルを開\uFFFD\uFFFD\uFFFD", 3},
     // Ethiopic ፍ is E1 8D 8D: its lead is left alone at a word's end, and

@@ -1,3 +1,4 @@
+#include "engine/letter_contexts.h"
 #include "engine/misreading.h"
 #include "engine/plausibility.h"
 #include "engine/scripts.h"
@@ -140,4 +141,30 @@ TEST(Plausibility, CodePointsUnicodeLeavesUnassignedAreNoScripts)
     const plausibility::Model& model = plausibility::ShippedModel();
     EXPECT_NE(model.SymbolOf(0x5CD), model.SymbolOf(0x5B0));
     EXPECT_EQ(model.SymbolOf(0x5CD), model.SymbolOf(0x378));
+}
+
+// The letters a lost byte leaves in doubt: of two bytes, the last; of
+// three, the last or the middle one (Ethiopic ፊ, E1 8D 8A).
+TEST(LetterContexts, LettersInDoubtAreThoseALostByteLeaves)
+{
+    for (const char32_t c : {U'с', U'я', U'č', U'ρ', U'ם', U'ก', U'\u201D', U'ፊ', U'Á'}) EXPECT_TRUE(InDoubtWhenLost(c)) << static_cast<uint32_t>(c);
+    for (const char32_t c : {U'a', U'т', U'é', U'ü', U'\u201C', U'\U0001F600'}) EXPECT_FALSE(InDoubtWhenLost(c)) << static_cast<uint32_t>(c);
+}
+
+TEST(LetterContexts, ATableComesBackAsItWasCounted)
+{
+    const uint64_t around = LetterContexts::Key(ContextView::Around, 3, 10, u'с', 0);
+    const uint64_t before = LetterContexts::Key(ContextView::Before, 3, 0, 10, u'с');
+    const uint64_t elsewhere = LetterContexts::Key(ContextView::Around, 4, 10, u'с', 0);
+    const std::vector<uint8_t> table = LetterContexts::Compile({{around, 7}, {elsewhere, 100000}, {before, 300}});  // keys in order
+    const LetterContexts contexts = LetterContexts::Load(table.data(), table.size());
+    EXPECT_EQ(contexts.Count(around), 7u);
+    EXPECT_EQ(contexts.Count(before), 300u);
+    EXPECT_EQ(contexts.Count(elsewhere), 65535u);  // counts stop at the most a table keeps
+    EXPECT_EQ(contexts.Count(LetterContexts::Key(ContextView::After, 3, u'с', 10, 0)), 0u);
+    // A table cut short, or with bytes after its last key, is no table.
+    EXPECT_THROW(LetterContexts::Load(table.data(), table.size() - 1), std::runtime_error);
+    std::vector<uint8_t> longer = table;
+    longer.push_back(0);
+    EXPECT_THROW(LetterContexts::Load(longer.data(), longer.size()), std::runtime_error);
 }
