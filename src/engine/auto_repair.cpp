@@ -639,9 +639,15 @@ bool CouldBeMisread(std::u16string_view text)
 {
     auto wordy = [&](size_t at) { return at < text.size() && (text[at] >= 0x80 || Letter(text[at])); };
     // Nor do characters beyond ASCII that come only as runs of one, as
-    // formats write them (DD/MM/ÅÅÅÅ): misread bytes seldom repeat so.
+    // formats write them (DD/MM/ÅÅÅÅ): misread bytes seldom repeat so. But
+    // a run of letters of another script than Latin inside a Latin word is
+    // a misread double letter (Finnish pääkaupunki read as 1251:
+    // pддkaupunki), where Estonian writes Mõõtarv and Spanish ¡¡¡enlace.
     auto repeated = [&](size_t at) {
         return (at > 0 && text[at - 1] == text[at]) || (at + 1 < text.size() && text[at + 1] == text[at]);
+    };
+    auto besideAsciiLetter = [&](size_t at) {
+        return (at > 0 && IsAsciiAlpha(text[at - 1])) || (at + 1 < text.size() && IsAsciiAlpha(text[at + 1]));
     };
     // Ordinal indicators after a number or an n (1º, 2ª, nº) are written so.
     auto ordinal = [&](size_t at) {
@@ -651,7 +657,7 @@ bool CouldBeMisread(std::u16string_view text)
     bool allRepeated = true, could = false;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] < 0x80) continue;
-        allRepeated &= repeated(i);
+        allRepeated &= repeated(i) && !(Letter(text[i]) && !LatinLetter(text[i]) && besideAsciiLetter(i));
         could |= !ordinal(i) && (!WritersMark(text[i]) || (i > 0 && wordy(i - 1)) || wordy(i + 1));
     }
     return could && !allRepeated;

@@ -62,6 +62,8 @@ const MisreadCase kMisread[] = {
     {"pt", u"x: faltando palavra-chave “reorder-end”", {kUtf8As1252}},
     {"tr", u"Özgün sunumun kopyasına bağlantı kur", {{1252, 1254}}},
     {"tr", u"Mail kutusu dosyası için yetkiler ayarlanıyor", {kUtf8As1252}},
+    // Its one letter beyond ASCII doubled: a run inside a word, no format's.
+    {"fi", u"Tiedosto on jo olemassa, kirjoitetaanko sen päälle?", {{1251, 1252}}},
     {"he", u"בדיקת העדכונים נכשלה.", {{1252, 1255}}},
     {"he", u"איפוס מתווה שקופית", {kUtf8As1252}},
     {"lt", u"Čia galima priimti arba atmesti pataisas po vieną.", {{1252, 1257}}},
