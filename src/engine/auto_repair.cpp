@@ -649,16 +649,21 @@ bool CouldBeMisread(std::u16string_view text)
     auto besideAsciiLetter = [&](size_t at) {
         return (at > 0 && IsAsciiAlpha(text[at - 1])) || (at + 1 < text.size() && IsAsciiAlpha(text[at + 1]));
     };
-    // Ordinal indicators after a number or an n (1º, 2ª, nº) are written so.
+    // Ordinal indicators after a number or an n (1º, 2ª, nº) are written so,
+    // and a degree sign before the letter of its scale (20°C).
     auto ordinal = [&](size_t at) {
         const char16_t before = at > 0 ? text[at - 1] : u' ';
         return (text[at] == 0xAA || text[at] == 0xBA) && ((before >= u'0' && before <= u'9') || before == u'n' || before == u'N');
+    };
+    auto degrees = [&](size_t at) {
+        const char16_t scale = at + 1 < text.size() ? text[at + 1] : u' ';
+        return text[at] == 0xB0 && (scale == u'C' || scale == u'F' || scale == u'K') && !wordy(at + 2);
     };
     bool allRepeated = true, could = false;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] < 0x80) continue;
         allRepeated &= repeated(i) && !(Letter(text[i]) && !LatinLetter(text[i]) && besideAsciiLetter(i));
-        could |= !ordinal(i) && (!WritersMark(text[i]) || (i > 0 && wordy(i - 1)) || wordy(i + 1));
+        could |= !ordinal(i) && !degrees(i) && (!WritersMark(text[i]) || (i > 0 && wordy(i - 1)) || wordy(i + 1));
     }
     return could && !allRepeated;
 }

@@ -380,6 +380,9 @@ const WildCase kWild[] = {
     {"sign_misread_before_a_word", u"Â½ teaspoon", u"½ teaspoon"},
     {"times_sign_misread", u"5 Ã— 3 = 15", u"5 × 3 = 15"},
     {"pound_misread_in_a_price", u"Price Â£5.00", u"Price £5.00"},
+    // A degree sign before its scale's letter is written so: its repair is
+    // not read as misread again (°C as Big5's 蚓).
+    {"degree_sign_misread_before_its_scale", u"Temperature 20Â°C", u"Temperature 20°C"},
     // Digits and punctuation between a few words are no letters: they say
     // nothing of whether the words are words.
     {"telephone_number_beside_a_misread_word", u"Ð¢ÐµÐ». +7 (495) 123-45-67", u"Тел. +7 (495) 123-45-67"},
