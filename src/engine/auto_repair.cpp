@@ -650,7 +650,7 @@ bool CouldBeMisread(std::u16string_view text)
         return (at > 0 && IsAsciiAlpha(text[at - 1])) || (at + 1 < text.size() && IsAsciiAlpha(text[at + 1]));
     };
     // Ordinal indicators after a number or an n (1º, 2ª, nº) are written so,
-    // and a degree sign before the letter of its scale (20°C).
+    // as is a degree sign before the letter of its scale (20°C).
     auto ordinal = [&](size_t at) {
         const char16_t before = at > 0 ? text[at - 1] : u' ';
         return (text[at] == 0xAA || text[at] == 0xBA) && ((before >= u'0' && before <= u'9') || before == u'n' || before == u'N');
@@ -659,11 +659,20 @@ bool CouldBeMisread(std::u16string_view text)
         const char16_t scale = at + 1 < text.size() ? text[at + 1] : u' ';
         return text[at] == 0xB0 && (scale == u'C' || scale == u'F' || scale == u'K') && !wordy(at + 2);
     };
+    // So are a trademark sign after a name (Brand™, Name®) and a micro sign
+    // before its unit (10µm, 5 µs).
+    auto mark = [&](size_t at) {
+        const char16_t before = at > 0 ? text[at - 1] : u' ';
+        if (text[at] == 0x2122 || text[at] == 0xAE) return IsAsciiAlpha(before) && !wordy(at + 1);
+        return text[at] == 0xB5 && (before == u' ' || (before >= u'0' && before <= u'9')) &&
+               at + 1 < text.size() && IsAsciiAlpha(text[at + 1]) && !wordy(at + 2);
+    };
     bool allRepeated = true, could = false;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] < 0x80) continue;
         allRepeated &= repeated(i) && !(Letter(text[i]) && !LatinLetter(text[i]) && besideAsciiLetter(i));
-        could |= !ordinal(i) && !degrees(i) && (!WritersMark(text[i]) || (i > 0 && wordy(i - 1)) || wordy(i + 1));
+        could |= !ordinal(i) && !degrees(i) && !mark(i) &&
+                  (!WritersMark(text[i]) || (i > 0 && wordy(i - 1)) || wordy(i + 1));
     }
     return could && !allRepeated;
 }

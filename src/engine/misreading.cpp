@@ -393,6 +393,9 @@ std::optional<Undone> UnmisreadLoosely(std::u16string_view text, Misreading misr
 {
     if (misreading.real != kUtf8 || !SingleByte(misreading.readAs)) return std::nullopt;
     const SingleByteCode& code = CodeOf(misreading.readAs);
+    // A plain space was a no-break space's byte only where the code page
+    // shows that byte as one (Mac Roman shows A0 as †, a DOS code page as á).
+    if (spaces == utf8::SpaceInSequence::NoBreakSpace && code.Char(0xA0) != u'\u00A0') return std::nullopt;
     Undone undone;
     std::u16string bytes(text.size(), u'\0');
     for (size_t i = 0; i < text.size(); ++i) {

@@ -380,9 +380,12 @@ const WildCase kWild[] = {
     {"sign_misread_before_a_word", u"Â½ teaspoon", u"½ teaspoon"},
     {"times_sign_misread", u"5 Ã— 3 = 15", u"5 × 3 = 15"},
     {"pound_misread_in_a_price", u"Price Â£5.00", u"Price £5.00"},
-    // A degree sign before its scale's letter is written so: its repair is
-    // not read as misread again (°C as Big5's 蚓).
+    // A degree sign before its scale's letter, a trademark sign after a
+    // name and a micro sign before its unit are written so: their repair is
+    // not read as misread again (°C as Big5's 蚓, ™ as ≥).
     {"degree_sign_misread_before_its_scale", u"Temperature 20Â°C", u"Temperature 20°C"},
+    {"trademark_sign_misread_after_a_name", u"Brandâ„¢ product", u"Brand™ product"},
+    {"micro_sign_misread_before_its_unit", u"Pore size 10Âµm", u"Pore size 10µm"},
     // Digits and punctuation between a few words are no letters: they say
     // nothing of whether the words are words.
     {"telephone_number_beside_a_misread_word", u"Ð¢ÐµÐ». +7 (495) 123-45-67", u"Тел. +7 (495) 123-45-67"},
@@ -404,6 +407,17 @@ TEST_P(WildMojibake, IsRepairedWhereItCanBe)
 
 INSTANTIATE_TEST_SUITE_P(Cases, WildMojibake, testing::ValuesIn(kWild),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A plain space stands for a no-break space's byte only in a code page that
+// shows that byte as one: Â§ and a space are no ideograph's UTF-8 read as
+// Mac Roman, whose A0 is †.
+TEST(AutoRepair, PlainSpaceIsNoByteACodePageShowsOtherwise)
+{
+    const AutoRepair repair = RepairAutomatically(u"Section Â§ 5");
+    if (repair.verdict == Verdict::Repaired) {
+        EXPECT_EQ(repair.text, u"Section § 5");
+    }
+}
 
 // A times sign and a space are the bytes of Hebrew נ (D7 A0) with its
 // no-break space made plain; between numbers they are what they seem, the
