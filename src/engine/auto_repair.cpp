@@ -661,7 +661,7 @@ bool CouldBeMisread(std::u16string_view text)
     };
     // So are a trademark sign after a name (Brand™, Name®) and a micro sign
     // before its unit (10µm, 5 µs).
-    auto mark = [&](size_t at) {
+    auto unitOrTrademark = [&](size_t at) {
         const char16_t before = at > 0 ? text[at - 1] : u' ';
         if (text[at] == 0x2122 || text[at] == 0xAE) return IsAsciiAlpha(before) && !wordy(at + 1);
         return text[at] == 0xB5 && (before == u' ' || (before >= u'0' && before <= u'9')) &&
@@ -671,7 +671,7 @@ bool CouldBeMisread(std::u16string_view text)
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] < 0x80) continue;
         allRepeated &= repeated(i) && !(Letter(text[i]) && !LatinLetter(text[i]) && besideAsciiLetter(i));
-        could |= !ordinal(i) && !degrees(i) && !mark(i) &&
+        could |= !ordinal(i) && !degrees(i) && !unitOrTrademark(i) &&
                   (!WritersMark(text[i]) || (i > 0 && wordy(i - 1)) || wordy(i + 1));
     }
     return could && !allRepeated;
