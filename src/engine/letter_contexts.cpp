@@ -40,6 +40,16 @@ uint64_t LetterContexts::Key(ContextView view, size_t language, uint16_t first, 
            uint64_t{first} << 32 | uint64_t{second} << 16 | third;
 }
 
+uint64_t LetterContexts::Key(ContextView view, size_t language, const Neighbours& about, uint16_t letter)
+{
+    switch (view) {
+    case ContextView::Around: return Key(view, language, about.before, letter, about.after);
+    case ContextView::Before: return Key(view, language, about.twoBefore, about.before, letter);
+    case ContextView::After: return Key(view, language, letter, about.after, about.twoAfter);
+    }
+    return 0;
+}
+
 uint32_t LetterContexts::Count(uint64_t key) const
 {
     const auto at = std::lower_bound(keys_.begin(), keys_.end(), key);
@@ -79,6 +89,12 @@ LetterContexts LetterContexts::Load(const uint8_t* data, size_t size)
     }
     if (at != end) throw std::runtime_error("letter contexts: bytes after the table");
     return contexts;
+}
+
+plausibility::Symbol NeighbourSymbol(char32_t c)
+{
+    const plausibility::Symbol symbol = plausibility::ShippedModel().SymbolOf(c);
+    return plausibility::IsLetter(symbol) ? symbol : plausibility::kBoundary;
 }
 
 bool InDoubtWhenLost(char32_t c)

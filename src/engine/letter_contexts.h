@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 // The neighbours a letter is counted among: (before, it, after),
@@ -19,11 +20,34 @@
 // letter's symbol (capitals folded), or kBoundary for none.
 enum class ContextView : uint8_t { Around, Before, After };
 
+// What a character counts as next to the one counted: a letter's symbol,
+// kBoundary for anything else.
+plausibility::Symbol NeighbourSymbol(char32_t c);
+
+// The letters about a character, as the table counts them: the second on a
+// side only where the first is a letter.
+struct Neighbours {
+    plausibility::Symbol twoBefore, before, after, twoAfter;
+};
+
+template <typename Char>
+Neighbours NeighboursOf(std::basic_string_view<Char> text, size_t at)
+{
+    auto symbolAt = [&](size_t i) {  // (before the start wraps past the end)
+        return i < text.size() ? NeighbourSymbol(text[i]) : plausibility::kBoundary;
+    };
+    const plausibility::Symbol before = symbolAt(at - 1), after = symbolAt(at + 1);
+    return {before ? symbolAt(at - 2) : plausibility::kBoundary, before, after,
+            after ? symbolAt(at + 2) : plausibility::kBoundary};
+}
+
 class LetterContexts {
 public:
     // A letter (a code point, its case kept) among neighbours (symbols), in
     // a language of the shipped model (its place among the model's).
     static uint64_t Key(ContextView view, size_t language, uint16_t first, uint16_t second, uint16_t third);
+    // A letter's key among its neighbours, in one view.
+    static uint64_t Key(ContextView view, size_t language, const Neighbours& about, uint16_t letter);
     // How often the key's letter was seen so (at most 65,535).
     uint32_t Count(uint64_t key) const;
 

@@ -192,29 +192,17 @@ bool InAbbreviation(std::u16string_view text, size_t at)
 // stands among them far the most often: between the letters either side,
 // and after two letters before it and before two after it, where there are
 // letters there (each view a factor: a word's end says no more than the
-// first). Where the letters either side are capitals, or both small, only
-// those of their case.
+// first). Where the letters either side are capitals, or both small
+// (`wordCase`, a CaseState), only those of their case.
 struct ContextChoice {
     char16_t likeliest = kUnknown;
     double lead = 0;    // bits its views put it before the next likeliest
     uint32_t seen = 0;  // times it stood between the same two letters
 };
 
-ContextChoice ChooseByContext(std::u16string_view text, size_t at, std::u16string_view mayBe, size_t place)
+ContextChoice ChooseByContext(const Neighbours& about, int wordCase, std::u16string_view mayBe, size_t place)
 {
-    const plausibility::Model& model = plausibility::ShippedModel();
     ContextChoice choice;
-    auto symbolAt = [&](size_t i) -> plausibility::Symbol {
-        if (i >= text.size()) return plausibility::kBoundary;  // (before the start wraps past the end)
-        const plausibility::Symbol symbol = model.SymbolOf(text[i]);
-        return plausibility::IsLetter(symbol) ? symbol : plausibility::kBoundary;
-    };
-    const plausibility::Symbol before = symbolAt(at - 1), after = symbolAt(at + 1);
-    const plausibility::Symbol twoBefore = before ? symbolAt(at - 2) : plausibility::kBoundary;
-    const plausibility::Symbol twoAfter = after ? symbolAt(at + 2) : plausibility::kBoundary;
-    const int caseBefore = at > 0 ? plausibility::CaseState(text[at - 1]) : 0;
-    const int caseAfter = at + 1 < text.size() ? plausibility::CaseState(text[at + 1]) : 0;
-    const int wordCase = caseBefore != 0 && caseBefore == caseAfter ? caseBefore : 0;
     const LetterContexts& contexts = ShippedLetterContexts();
     constexpr double kNone = -std::numeric_limits<double>::infinity();
     double best = kNone, next = kNone;
@@ -222,10 +210,10 @@ ContextChoice ChooseByContext(std::u16string_view text, size_t at, std::u16strin
     for (const char16_t c : mayBe) {
         const int ownCase = plausibility::CaseState(c);
         if (wordCase != 0 && ownCase != 0 && ownCase != wordCase) continue;
-        const uint32_t around = contexts.Count(LetterContexts::Key(ContextView::Around, place, before, c, after));
+        const uint32_t around = contexts.Count(LetterContexts::Key(ContextView::Around, place, about, c));
         double score = bits(around);
-        if (before) score += bits(contexts.Count(LetterContexts::Key(ContextView::Before, place, twoBefore, before, c)));
-        if (after) score += bits(contexts.Count(LetterContexts::Key(ContextView::After, place, c, after, twoAfter)));
+        if (about.before) score += bits(contexts.Count(LetterContexts::Key(ContextView::Before, place, about, c)));
+        if (about.after) score += bits(contexts.Count(LetterContexts::Key(ContextView::After, place, about, c)));
         if (score > best) next = std::exchange(best, score), choice.likeliest = c, choice.seen = around;
         else if (score > next) next = score;
     }
@@ -266,14 +254,18 @@ char16_t ToldByContext(std::u16string_view text, size_t at, std::u16string_view 
     const plausibility::Model& model = plausibility::ShippedModel();
     if (!language || text.size() < kContextUnits) return kUnknown;
     const auto own = static_cast<size_t>(language - model.languages.data());
-    const ContextChoice choice = ChooseByContext(text, at, mayBe, own);
+    const Neighbours about = NeighboursOf(text, at);
+    const int caseBefore = at > 0 ? plausibility::CaseState(text[at - 1]) : 0;
+    const int caseAfter = at + 1 < text.size() ? plausibility::CaseState(text[at + 1]) : 0;
+    const int wordCase = caseBefore != 0 && caseBefore == caseAfter ? caseBefore : 0;
+    const ContextChoice choice = ChooseByContext(about, wordCase, mayBe, own);
     const auto& letters = language->letters;
     if (choice.lead < kContextBits || choice.seen < kContextSeen ||
         std::find(letters.begin(), letters.end(), model.SymbolOf(choice.likeliest)) == letters.end())
         return kUnknown;
     for (size_t other = 0; other < model.languages.size(); ++other) {
         if (other == own || !mayBeIn[other]) continue;
-        const ContextChoice theirs = ChooseByContext(text, at, mayBe, other);
+        const ContextChoice theirs = ChooseByContext(about, wordCase, mayBe, other);
         if (theirs.seen >= kContextSeen && theirs.likeliest != choice.likeliest) return kUnknown;
     }
     return choice.likeliest;
