@@ -113,6 +113,10 @@ struct Trial {
     bool knownWords = false;      // the best candidate makes known words (MakesKnownWords)
     Verdict verdict = Verdict::LooksRight;  // the automatic repair's
     std::u16string repaired;                // the automatic repair's, when Repaired
+    Layers named;                           // the misreading it named
+    // The misreading named makes the input of the text in as many layers as
+    // made it, or fewer (UTF-8 read as Latin-1 or as Windows-1252, alike).
+    bool namedRight = true;
 };
 
 bool Taken(const Trial& t, const Judgement& j)
@@ -184,6 +188,7 @@ Trial Try(const wild::Case& made, bool misread)
         AutoRepair actual = RepairAutomatically(input, asking);
         t.verdict = actual.verdict;
         t.repaired = std::move(actual.text);
+        t.named = std::move(actual.layers);
     } else {
         t.verdict = r.verdict == Verdict::Repaired ? Verdict::NotSure : r.verdict;  // till the program says
     }
@@ -316,7 +321,9 @@ int main(int argc, char** argv)
                     !codepage::IsSingleByte(scenario.layers.front().readAs))
                     ++notWhole[language.name + " " + scenario.name];
                 if (!misread || *misread == *text) continue;
-                own[scenario.name].push_back(Try({*misread, *text}, true));
+                Trial& t = own[scenario.name].emplace_back(Try({*misread, *text}, true));
+                if (t.verdict == Verdict::Repaired && t.repaired == *text)
+                    t.namedRight = t.named.size() <= scenario.layers.size() && MisreadAll(*text, t.named) == misread;
                 show(language.name, scenario.name, *text, *misread);
             }
         }
@@ -357,7 +364,7 @@ int main(int argc, char** argv)
 
     auto report = [&](const Judgement& j, bool print, bool actual) {
         size_t cleanTexts = 0, cleanChanged = 0, latinChanged = 0, shortWrong = 0, longWrong = 0, failing = 0;
-        size_t wildTexts = 0, wildExact = 0;
+        size_t wildTexts = 0, wildExact = 0, exactRepairs = 0, misnamed = 0;
         wild::Told told;  // of the characters texts in the wild lost, by the repairs taken
         double worst = 1;
         for (const auto& [language, scenarios] : trials) {
@@ -373,6 +380,13 @@ int main(int argc, char** argv)
                                     int(t.evidence), t.gain, t.lead, int(t.readsAsWords), int(t.knownWords), corpus::ToUtf8(t.made.truth).c_str());
                     const Outcome o = Judge(t, j, actual);
                     if (actual && o.taken) wild::Recovers(t.repaired, t.made, &told);
+                    if (actual && o.taken && o.right && !inTheWild && t.misread) {
+                        ++exactRepairs;
+                        misnamed += !t.namedRight;
+                        if (print && showWrong && !t.namedRight)
+                            std::printf("MISNAMED %s %s %s: %s\n", language.c_str(), scenario.c_str(),
+                                        corpus::ToUtf8(t.made.input).c_str(), Describe(t.named).c_str());
+                    }
                     if (print && showWrong && o.taken && !o.right)
                         std::printf("WRONG %s %s %s: gain %.1f lead %.1f -> %s\n", language.c_str(), scenario.c_str(),
                                     corpus::ToUtf8(t.made.truth).c_str(), t.gain, t.lead,
@@ -419,6 +433,10 @@ int main(int argc, char** argv)
         if (print && wildTexts)
             std::printf("in the wild: %.1f %% of %zu texts of %zu+ repaired exactly\n", 100.0 * wildExact / wildTexts,
                         wildTexts, kLong);
+        if (print && actual && !through)
+            std::printf("misreadings named, of the exact repairs: %zu, %zu named by one that does not make the text "
+                        "or by more layers than made it\n",
+                        exactRepairs, misnamed);
         if (print && told.right + told.wrong + told.unknown)
             std::printf("characters lost, of the repairs taken: %zu told right, %zu told wrongly, %zu left as U+FFFD\n",
                         told.right, told.wrong, told.unknown);

@@ -236,7 +236,11 @@ double Utf8Evidence(int32_t real, std::u16string_view repaired)
 }
 
 // Of candidates giving the same text, the first (the cheapest, in order of
-// cost) stays.
+// cost) stays. It is named by the fewest misreadings that give it: text
+// misread once may read as misread twice too, and cheaper (UTF-8 read as
+// Windows-1251 makes 25В°C; so do UTF-8 read as Windows-1252, then
+// Windows-1252 read as Windows-1251, by way of 25Â°C, which looks surely
+// misread).
 void DropSameTexts(std::vector<Candidate>& candidates)
 {
     // In order of their texts' hashes, then of their places: each text
@@ -250,6 +254,11 @@ void DropSameTexts(std::vector<Candidate>& candidates)
         for (size_t j = i; j-- > 0 && byHash[j].first == hash && !again[at];) {
             const size_t before = byHash[j].second;
             again[at] = !again[before] && SameText(candidates[before].text, candidates[at].text);
+            Candidate& kept = candidates[before];
+            const Candidate& same = candidates[at];
+            // (A text misread more than once was never undone loosely nor in places.)
+            if (again[at] && same.layers.size() < kept.layers.size() && !same.loosely && !same.inPlaces && same.lost == 0)
+                kept.layers = same.layers;
         }
     }
     size_t kept = 0;
@@ -549,13 +558,16 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
         scratch.insert(scratch.end(), before.begin(), before.end());
         return scratch;
     };
-    // Where another misreading gives the same text, the likelier one stands for it.
+    // Where another misreading gives the same text, the likelier one stands for it,
+    // and of two as likely, Windows-1252's (quotes as C1 controls are
+    // Windows-1250's too, but seldom its text).
     // (Its cost changes by the misreadings' own alone; every part of a cost
     // is a whole number of eighths, so the sum comes out the same.)
     auto keepLikelier = [&](Candidate& kept, Misreading misreading) {
         const Layers& layers = layersWith(misreading);
         const double prior = PriorCost(layers), keptPrior = PriorCost(kept.layers);
-        if (prior >= keptPrior) return;
+        const bool western = misreading.real == 1252 && kept.layers.front().real != 1252;
+        if (prior > keptPrior || (prior == keptPrior && !western)) return;
         kept.layers = layers;
         kept.cost += prior - keptPrior;
     };
@@ -667,11 +679,27 @@ bool CouldBeMisread(std::u16string_view text)
         return text[at] == 0xB5 && (before == u' ' || (before >= u'0' && before <= u'9')) &&
                at + 1 < text.size() && IsAsciiAlpha(text[at + 1]) && !wordy(at + 2);
     };
+    // And a square or a cube after a number, a unit or a variable (10³, m²,
+    // x² + y² = z³). (A Polish ł read as Windows-1252 shows as ³ too, but
+    // after a letter of its word, był as by³, or as zł, z³, in text that
+    // holds no ², which Windows-1250 lacks.)
+    auto power = [&](size_t at) {
+        if ((text[at] != 0xB2 && text[at] != 0xB3) || at == 0 || wordy(at + 1)) return false;
+        size_t from = at;
+        while (from > 0 && IsAsciiAlpha(text[from - 1])) --from;
+        if (from == at) return (text[at - 1] >= u'0' && text[at - 1] <= u'9') || text[at - 1] == u')';
+        if (from > 0 && wordy(from - 1)) return false;
+        static constexpr std::u16string_view kNames[] = {u"m", u"km", u"cm", u"mm", u"dm", u"ft", u"in", u"mi", u"yd",
+                                                         u"a",  u"b",  u"c",  u"n",  u"k",  u"t",  u"r",  u"x",  u"y"};
+        const std::u16string_view name = text.substr(from, at - from);
+        return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames) ||
+               (name == u"z" && (text[at] == 0xB2 || text.find(u'²') != std::u16string_view::npos));
+    };
     bool allRepeated = true, could = false;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] < 0x80) continue;
         allRepeated &= repeated(i) && !(Letter(text[i]) && !LatinLetter(text[i]) && besideAsciiLetter(i));
-        could |= !ordinal(i) && !degrees(i) && !unitOrTrademark(i) &&
+        could |= !ordinal(i) && !degrees(i) && !unitOrTrademark(i) && !power(i) &&
                   (!WritersMark(text[i]) || (i > 0 && wordy(i - 1)) || wordy(i + 1));
     }
     return could && !allRepeated;

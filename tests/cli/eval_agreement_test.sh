@@ -11,7 +11,8 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 # The figures must be worth holding together: texts repaired, and some left.
 grep -q "% exact" "$work/engine.txt" || { echo "FAILED: no figures"; failed=1; }
-if ! diff -u "$work/engine.txt" "$work/cpfix.txt"; then
+# (The misreadings the repairs named are the engine's alone to count.)
+if ! diff -u "$work/engine.txt" "$work/cpfix.txt" -I '^misreadings named'; then
     echo "FAILED: cpfix's figures differ from the engine's"
     failed=1
 fi

@@ -155,6 +155,9 @@ TEST_P(MisreadSentence, IsRepairedExactly)
     const AutoRepair repair = RepairAutomatically(*misread);
     EXPECT_EQ(repair.verdict, Verdict::Repaired);
     EXPECT_EQ(Utf8(repair.text), Utf8(c.sentence)) << Describe(repair.layers);
+    // The misreading named makes the text of the sentence, in as few layers.
+    EXPECT_EQ(MisreadAll(c.sentence, repair.layers), misread) << Describe(repair.layers);
+    EXPECT_LE(repair.layers.size(), c.layers.size()) << Describe(repair.layers);
 }
 
 TEST_P(MisreadSentence, IsLeftAloneWhenRight)
@@ -260,6 +263,24 @@ TEST(AutoRepair, NamesTheMisreading)
     ASSERT_EQ(repair.verdict, Verdict::Repaired);
     EXPECT_EQ(repair.text, u"Привет, мир! Как дела?");
     EXPECT_EQ(Describe(repair.layers), "UTF-8 read as Windows-1251");
+
+    // Where more than one misreading makes the text, the one people meet.
+    // Western text's UTF-8 read as Windows-1251 reads the same as UTF-8 read
+    // as Windows-1252, then Windows-1252 read as Windows-1251, by way of Â°,
+    // which looks misread more surely; quotes as C1 controls are Windows-1250's too.
+    const struct {
+        std::u16string_view misread;
+        const char* named;
+    } kAlike[] = {
+        {u"Temperature 25В°C today", "UTF-8 read as Windows-1251"},
+        {u"Der Wert fГјr В»xВ« muss eine Ganzzahl sein", "UTF-8 read as Windows-1251"},
+        {u"He said \u0093hello\u0094 and left, didn\u0092t he", "Windows-1252 read as Latin-1"},
+    };
+    for (const auto& c : kAlike) {
+        const AutoRepair alike = RepairAutomatically(c.misread);
+        ASSERT_EQ(alike.verdict, Verdict::Repaired) << Utf8(c.misread);
+        EXPECT_EQ(Describe(alike.layers), c.named) << Utf8(c.misread);
+    }
 }
 
 TEST(AutoRepair, DescribesLayers)
