@@ -254,11 +254,11 @@ void DropSameTexts(std::vector<Candidate>& candidates)
         for (size_t j = i; j-- > 0 && byHash[j].first == hash && !again[at];) {
             const size_t before = byHash[j].second;
             again[at] = !again[before] && SameText(candidates[before].text, candidates[at].text);
-            Candidate& kept = candidates[before];
-            const Candidate& same = candidates[at];
             // (A text misread more than once was never undone loosely nor in places.)
-            if (again[at] && same.layers.size() < kept.layers.size() && !same.loosely && !same.inPlaces && same.lost == 0)
-                kept.layers = same.layers;
+            const Candidate& same = candidates[at];
+            Layers& named = candidates[before].layers;
+            if (again[at] && same.layers.size() < named.size() && !same.loosely && !same.inPlaces && same.lost == 0)
+                named = same.layers;
         }
     }
     size_t kept = 0;
@@ -665,7 +665,7 @@ bool CouldBeMisread(std::u16string_view text)
     // as is a degree sign before the letter of its scale (20°C).
     auto ordinal = [&](size_t at) {
         const char16_t before = at > 0 ? text[at - 1] : u' ';
-        return (text[at] == 0xAA || text[at] == 0xBA) && ((before >= u'0' && before <= u'9') || before == u'n' || before == u'N');
+        return (text[at] == 0xAA || text[at] == 0xBA) && (IsAsciiDigit(before) || before == u'n' || before == u'N');
     };
     auto degrees = [&](size_t at) {
         const char16_t scale = at + 1 < text.size() ? text[at + 1] : u' ';
@@ -676,7 +676,7 @@ bool CouldBeMisread(std::u16string_view text)
     auto unitOrTrademark = [&](size_t at) {
         const char16_t before = at > 0 ? text[at - 1] : u' ';
         if (text[at] == 0x2122 || text[at] == 0xAE) return IsAsciiAlpha(before) && !wordy(at + 1);
-        return text[at] == 0xB5 && (before == u' ' || (before >= u'0' && before <= u'9')) &&
+        return text[at] == 0xB5 && (before == u' ' || IsAsciiDigit(before)) &&
                at + 1 < text.size() && IsAsciiAlpha(text[at + 1]) && !wordy(at + 2);
     };
     // And a square or a cube after a number, a unit or a variable (10³, m²,
@@ -687,7 +687,7 @@ bool CouldBeMisread(std::u16string_view text)
         if ((text[at] != 0xB2 && text[at] != 0xB3) || at == 0 || wordy(at + 1)) return false;
         size_t from = at;
         while (from > 0 && IsAsciiAlpha(text[from - 1])) --from;
-        if (from == at) return (text[at - 1] >= u'0' && text[at - 1] <= u'9') || text[at - 1] == u')';
+        if (from == at) return IsAsciiDigit(text[at - 1]) || text[at - 1] == u')';
         if (from > 0 && wordy(from - 1)) return false;
         static constexpr std::u16string_view kNames[] = {u"m", u"km", u"cm", u"mm", u"dm", u"ft", u"in", u"mi", u"yd",
                                                          u"a",  u"b",  u"c",  u"n",  u"k",  u"t",  u"r",  u"x",  u"y"};
@@ -861,7 +861,7 @@ bool SignAtWordEdge(std::u16string_view text)
     // (The letter it touches is ASCII: misread UTF-8 puts signs beside its
     // own letters, Â¾, whatever its text.)
     auto ascii = [&](size_t at) { return text[at] < 0x80 && Letter(text[at]); };
-    auto wordy = [&](size_t at) { return Letter(text[at]) || (text[at] >= u'0' && text[at] <= u'9'); };
+    auto wordy = [&](size_t at) { return Letter(text[at]) || IsAsciiDigit(text[at]); };
     for (size_t i = 0; i < text.size(); ++i) {
         const bool isApart = apart(text[i]), isSuperscript = superscript(text[i]);
         if (!isApart && !isSuperscript) continue;

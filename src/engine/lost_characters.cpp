@@ -330,7 +330,7 @@ size_t TellLost(std::u16string& text, const std::vector<std::u16string>& lostMay
         } else {
             const Choice choice = Choose(guessed, at, mayBe, kToldWords);
             const char16_t c = Told(guessed, at, mayBe, scripts, mayBeIn, choice);
-            if (c == u'\uFFFD') return lostMayBe.size();
+            if (c == kUnknown) return lostMayBe.size();
             told[at] = guessed[at] = c;
         }
         ++at;

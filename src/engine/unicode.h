@@ -33,8 +33,9 @@ inline bool SameText(std::u16string_view a, std::u16string_view b)
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 
-// Whether a unit is an ASCII letter, a-z or A-Z.
+// Whether a unit is an ASCII letter, a-z or A-Z; an ASCII digit, 0-9.
 inline bool IsAsciiAlpha(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+inline bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 namespace utf8 {
 
