@@ -41,8 +41,34 @@ std::vector<char32_t> Ranked(const std::vector<corpus::Language>& languages, boo
     return ranked;
 }
 
+// A symbol that stands for all the letters of a script that have none of
+// their own.
+bool Other(Symbol symbol)
+{
+    const std::string name = plausibility::SymbolName(symbol);
+    return name == plausibility::kOtherLatin || name == plausibility::kOtherCyrillic || name == plausibility::kOtherGreek;
+}
+
+// Letters of a language's spelling that its texts here, program messages,
+// write too seldom to count as its own, though its prose writes them on
+// every page: French où, sûr, âge, Noël. Foreign to the language, they made
+// a right sentence cheaper in another language's misreading (Où ... sûr read
+// as Lithuanian Oł ... sūr).
+const std::map<std::string, std::u16string> kSpelling = {
+    {"af", u"éèêëîïôû"}, {"bg", u"ь"}, {"ca", u"àçéèíïóòúü"}, {"cs", u"áčďéěíňóřšťúůýž"},
+    {"cy", u"âêîôûŵŷ"}, {"da", u"åæøé"}, {"de", u"äöüß"}, {"el", u"ϊϋΐΰ"},
+    {"eo", u"ĉĝĥĵŝŭ"}, {"es", u"áéíñóúü"}, {"et", u"äöõüšž"}, {"eu", u"ñü"},
+    {"fi", u"äöåšž"}, {"fr", u"àâæçéèêëîïôœùûüÿ"}, {"ga", u"áéíóú"}, {"gl", u"áéíñóúü"},
+    {"hr", u"čćđšž"}, {"hu", u"áéíóöőúüű"}, {"is", u"áðéíóúýþæö"}, {"it", u"àèéìíîòóùú"},
+    {"lt", u"ąčęėįšųūž"}, {"lv", u"āčēģīķļņšūž"}, {"mk", u"ѕ"}, {"nb", u"åæøé"},
+    {"nl", u"áàäéèëíïóöúü"}, {"pl", u"ąćęłńóśźż"}, {"pt", u"áâãàçéêíóôõúü"}, {"ro", u"ăâîșțşţ"},
+    {"sk", u"áäčďéíĺľňóôŕšťúýž"}, {"sl", u"čšž"}, {"sq", u"çë"}, {"sv", u"åäöé"},
+    {"tr", u"çğıöşüâîû"}, {"uk", u"ґ"},
+};
+
 // Each language's letters: the ones it writes at least kCommon of the time
-// (at most kAlphabet of them), and how they follow one another.
+// (at most kAlphabet of them) and those of its spelling, and how they
+// follow one another.
 std::vector<plausibility::Language> LearnLanguages(const std::vector<corpus::Language>& corpora, const Model& model)
 {
     constexpr double kCommon = 0.0001;
@@ -60,11 +86,7 @@ std::vector<plausibility::Language> LearnLanguages(const std::vector<corpus::Lan
                     ++counts[symbol], ++letters;
             });
         // The letters that have no symbol of their own are no language's.
-        std::erase_if(counts, [](const auto& count) {
-            const std::string name = plausibility::SymbolName(count.first);
-            return name == plausibility::kOtherLatin || name == plausibility::kOtherCyrillic ||
-                   name == plausibility::kOtherGreek;
-        });
+        std::erase_if(counts, [](const auto& count) { return Other(count.first); });
         std::vector<std::pair<double, Symbol>> ranked;
         for (const auto& [symbol, count] : counts)
             if (count >= kCommon * letters) ranked.emplace_back(-count, symbol);
@@ -73,14 +95,19 @@ std::vector<plausibility::Language> LearnLanguages(const std::vector<corpus::Lan
 
         plausibility::Language language{corpus.name, {}, {}, {}};
         for (const auto& [count, symbol] : ranked) language.letters.push_back(symbol);
+        auto has = [&](Symbol s) {
+            return std::find(language.letters.begin(), language.letters.end(), s) != language.letters.end();
+        };
+        if (const auto spelling = kSpelling.find(corpus.name); spelling != kSpelling.end())
+            for (const char16_t c : spelling->second)
+                if (const Symbol s = model.SymbolOf(c); !Other(s) && !has(s)) language.letters.push_back(s);
         // A language that writes ideographs or Hangul writes every band of
         // them, the rare ones too: rare, not foreign.
         for (const char* script : {"ideograph", "Hangul"}) {
             auto of = [&](Symbol s) { return plausibility::SymbolName(s).find(script) != std::string::npos; };
             if (std::none_of(counts.begin(), counts.end(), [&](const auto& c) { return of(c.first); })) continue;
             for (Symbol band = 0; band < plausibility::SymbolCount(); ++band)
-                if (of(band) && std::find(language.letters.begin(), language.letters.end(), band) == language.letters.end())
-                    language.letters.push_back(band);
+                if (of(band) && !has(band)) language.letters.push_back(band);
         }
         Model own;
         own.SetRanking(model.ranking);

@@ -641,6 +641,56 @@ bool WritersMark(char16_t c)
            (c >= 0x20A0 && c <= 0x20CF) || c == 0x2116 || c == 0x2122;
 }
 
+// The symbols of units people write beside numbers, in squares and
+// products (m², m/s², kg·m², N·m, kW·h).
+bool IsUnit(std::u16string_view name)
+{
+    static constexpr std::u16string_view kUnits[] = {
+        u"m",  u"km", u"cm",  u"mm", u"dm",  u"nm",  u"ft", u"in",  u"mi", u"yd",  // lengths
+        u"g",  u"kg", u"mg",  u"s",  u"ms",  u"h",   u"min",                       // masses, times
+        u"A",  u"mA", u"V",   u"kV", u"W",   u"kW",  u"MW", u"Wh",  u"kWh",        // electricity
+        u"J",  u"kJ", u"N",   u"kN", u"Pa",  u"kPa", u"Hz", u"K",   u"C",  u"T",
+        u"l",  u"L",  u"ml",  u"mol", u"cd", u"lm",  u"lx", u"eV",  u"rad", u"bar"};
+    return std::find(std::begin(kUnits), std::end(kUnits), name) != std::end(kUnits);
+}
+
+// A character beyond ASCII or a letter: one that words are made of.
+bool WordyAt(std::u16string_view text, size_t at) { return at < text.size() && (text[at] >= 0x80 || Letter(text[at])); }
+
+// The ASCII letters just before a place, when they follow no letter (but
+// a product's dot, kg·m²): a unit's or a variable's name, if any.
+std::u16string_view NameBefore(std::u16string_view text, size_t at)
+{
+    size_t from = at;
+    while (from > 0 && IsAsciiAlpha(text[from - 1])) --from;
+    const bool inWord = from > 0 && WordyAt(text, from - 1) && text[from - 1] != 0xB7;
+    return inWord ? std::u16string_view{} : text.substr(from, at - from);
+}
+
+// A square or a cube after a number, a unit or a variable (10³, m², x² +
+// y² = z³). (A Polish ł read as Windows-1252 shows as ³ too, but after a
+// letter of its word, był as by³, or as zł, z³, in text that holds no ²,
+// which Windows-1250 lacks.)
+bool PowerAt(std::u16string_view text, size_t at)
+{
+    if ((text[at] != 0xB2 && text[at] != 0xB3) || at == 0 || WordyAt(text, at + 1)) return false;
+    if (!IsAsciiAlpha(text[at - 1])) return IsAsciiDigit(text[at - 1]) || text[at - 1] == u')';
+    static constexpr std::u16string_view kVariables[] = {u"a", u"b", u"c", u"n", u"k", u"t", u"r", u"x", u"y"};
+    const std::u16string_view name = NameBefore(text, at);
+    return IsUnit(name) || std::find(std::begin(kVariables), std::end(kVariables), name) != std::end(kVariables) ||
+           (name == u"z" && (text[at] == 0xB2 || text.find(u'²') != std::u16string_view::npos));
+}
+
+// A middle dot between two units is their product (N·m, kW·h), where a
+// DOS console's ú stands in a word (cl·ster).
+bool UnitProductAt(std::u16string_view text, size_t at)
+{
+    if (text[at] != 0xB7 || !IsUnit(NameBefore(text, at))) return false;
+    size_t end = at + 1;
+    while (end < text.size() && IsAsciiAlpha(text[end])) ++end;
+    return IsUnit(text.substr(at + 1, end - at - 1)) && !(end < text.size() && Letter(text[end]));
+}
+
 // Misreadings put their characters into words and runs of them, and make
 // letters, box drawings and controls: a text whose characters beyond ASCII
 // are all writers' marks, each standing alone among ASCII that is not a
@@ -649,7 +699,7 @@ bool WritersMark(char16_t c)
 // found the only right texts the repair changed were such.)
 bool CouldBeMisread(std::u16string_view text)
 {
-    auto wordy = [&](size_t at) { return at < text.size() && (text[at] >= 0x80 || Letter(text[at])); };
+    auto wordy = [&](size_t at) { return WordyAt(text, at); };
     // Nor do characters beyond ASCII that come only as runs of one, as
     // formats write them (DD/MM/ÅÅÅÅ): misread bytes seldom repeat so. But
     // a run of letters of another script than Latin inside a Latin word is
@@ -679,27 +729,11 @@ bool CouldBeMisread(std::u16string_view text)
         return text[at] == 0xB5 && (before == u' ' || IsAsciiDigit(before)) &&
                at + 1 < text.size() && IsAsciiAlpha(text[at + 1]) && !wordy(at + 2);
     };
-    // And a square or a cube after a number, a unit or a variable (10³, m²,
-    // x² + y² = z³). (A Polish ł read as Windows-1252 shows as ³ too, but
-    // after a letter of its word, był as by³, or as zł, z³, in text that
-    // holds no ², which Windows-1250 lacks.)
-    auto power = [&](size_t at) {
-        if ((text[at] != 0xB2 && text[at] != 0xB3) || at == 0 || wordy(at + 1)) return false;
-        size_t from = at;
-        while (from > 0 && IsAsciiAlpha(text[from - 1])) --from;
-        if (from == at) return IsAsciiDigit(text[at - 1]) || text[at - 1] == u')';
-        if (from > 0 && wordy(from - 1)) return false;
-        static constexpr std::u16string_view kNames[] = {u"m", u"km", u"cm", u"mm", u"dm", u"ft", u"in", u"mi", u"yd",
-                                                         u"a",  u"b",  u"c",  u"n",  u"k",  u"t",  u"r",  u"x",  u"y"};
-        const std::u16string_view name = text.substr(from, at - from);
-        return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames) ||
-               (name == u"z" && (text[at] == 0xB2 || text.find(u'²') != std::u16string_view::npos));
-    };
     bool allRepeated = true, could = false;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] < 0x80) continue;
         allRepeated &= repeated(i) && !(Letter(text[i]) && !LatinLetter(text[i]) && besideAsciiLetter(i));
-        could |= !ordinal(i) && !degrees(i) && !unitOrTrademark(i) && !power(i) &&
+        could |= !ordinal(i) && !degrees(i) && !unitOrTrademark(i) && !PowerAt(text, i) && !UnitProductAt(text, i) &&
                   (!WritersMark(text[i]) || (i > 0 && wordy(i - 1)) || wordy(i + 1));
     }
     return could && !allRepeated;
@@ -736,6 +770,36 @@ bool BringsRareLetter(std::u16string_view text, std::u16string_view repaired)
     for (const char16_t c : repaired)
         if (RareLetter(c) && text.find(c) == std::u16string_view::npos) return true;
     return false;
+}
+
+// What people write beside numbers with signs beyond ASCII: a price, a
+// currency sign before a number or after it (£5, ¥1000, 10 €), a power or a
+// product of units (m², N·m).
+bool PriceOrUnitAt(std::u16string_view text, size_t at)
+{
+    static constexpr std::u16string_view kCurrencies = u"¢£¤¥₩₪₫€₱₴₹₺₽";
+    if (PowerAt(text, at) || UnitProductAt(text, at)) return true;
+    if (kCurrencies.find(text[at]) == std::u16string_view::npos) return false;
+    auto digit = [&](size_t i) { return i < text.size() && IsAsciiDigit(text[i]); };
+    const bool before = digit(at + 1) && (at == 0 || !WordyAt(text, at - 1));
+    const bool after = at > 0 && (digit(at - 1) || (text[at - 1] == u' ' && digit(at - 2))) && !WordyAt(text, at + 1);
+    return before || after;
+}
+
+// A repair that changes nothing but prices and products of units, into
+// letters (£5, ¥1000 as Windows-1250's Ł5, Ą1000; N·m as a DOS console's
+// Núm), unmakes what people write. (Misread text shows more: Núm: Índ.
+// in a DOS console is N·m: ╓nd.)
+bool ChangesOnlyPricesOrUnits(std::u16string_view text, std::u16string_view repaired)
+{
+    if (text.size() != repaired.size()) return false;
+    bool changed = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == repaired[i]) continue;
+        if (!PriceOrUnitAt(text, i)) return false;
+        changed = true;
+    }
+    return changed;
 }
 
 // A repair whose letters beyond Latin all stand alone, each a word of one
@@ -941,7 +1005,8 @@ bool PlausibleRepair(std::u16string_view text, const Candidate& best)
 {
     const std::u16string_view repaired = best.text;
     return ReadsAsWords(best) && CouldBeMisread(text) && !LooksStillMisread(repaired) &&
-           !BringsRareLetter(text, repaired) && !StrandsLetters(repaired) && !MixesScripts(repaired) &&
+           !BringsRareLetter(text, repaired) && !ChangesOnlyPricesOrUnits(text, repaired) &&
+           !StrandsLetters(repaired) && !MixesScripts(repaired) &&
            (!ShiftsCaseInWord(repaired) || ShiftsCaseInWord(text));
 }
 

@@ -120,6 +120,10 @@ const MisreadCase kMisread[] = {
     // One letter made a middle dot inside its word (ú as ·): Catalan's
     // stands between two l's alone.
     {"es", u"El clúster de origen contiene transacciones preparadas", {{437, 1252}}},
+    // And as a unit's product (N·m), among other misread letters.
+    {"pt", u"Núm: Índ. Valor Nome", {{437, 1252}}},
+    // Letters French writes seldom in program messages, often in prose.
+    {"fr", u"Où est la gare ? Je ne suis pas sûr.", {kUtf8As1252}},
     // UTF-8 of every script, whether the model knows its language or not
     // (Myanmar and Tibetan it was never shown).
     {"hi", u"अधिकतम मूल्य से अधिक संकेत", {kUtf8As1252}},
