@@ -121,9 +121,10 @@ namespace {
 
 // A (language, word) is kWordBits bits of one 64-bit block of the filter
 // (one memory read a lookup); kBitsPerWord in all, for about one false
-// "known" in 300.
+// "known" in 2,700 a language. (With 16, one in 216: a word unknown to
+// all was known to one of the 73 languages one time in 3.4.)
 constexpr int kWordBits = 8;
-constexpr size_t kBitsPerWord = 16;
+constexpr size_t kBitsPerWord = 32;
 
 struct Probe {
     size_t block;

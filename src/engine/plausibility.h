@@ -58,7 +58,7 @@ struct Language {
 // The words each language writes most with letters beyond ASCII (where one
 // letter misread for another makes another word), as a Bloom
 // filter over (language, word): it takes an unknown word for a known one now
-// and then (about one in three hundred), a known one for unknown never. A
+// and then (about one in 2,700 a language), a known one for unknown never. A
 // word is its letters' symbols (WordHash).
 class KnownWords {
 public:
