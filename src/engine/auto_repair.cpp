@@ -788,8 +788,8 @@ bool PriceOrUnitAt(std::u16string_view text, size_t at)
 
 // A repair that changes nothing but prices and units' powers and products,
 // into letters (£5, ¥1000 as Windows-1250's Ł5, Ą1000; N·m as a DOS
-// console's Núm), unmakes what people write. (Misread text shows more: Núm: Índ.
-// in a DOS console is N·m: ╓nd.)
+// console's Núm), unmakes what people write. (Misread text shows more:
+// Núm: Índ. in a DOS console is N·m: ╓nd.)
 bool ChangesOnlyPricesOrUnits(std::u16string_view text, std::u16string_view repaired)
 {
     if (text.size() != repaired.size()) return false;
