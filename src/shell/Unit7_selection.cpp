@@ -15,6 +15,7 @@ namespace {
 constexpr DWORD kKeysUpMs = 1000;      // the hotkey's keys are let go
 constexpr DWORD kInFrontMs = 1000;     // the program chosen from the menu is in front again
 constexpr DWORD kCopyMs = 2000;        // the program has copied the selection
+constexpr DWORD kWatchersMs = 150;     // a clipboard history has read the repair offered
 constexpr DWORD kPasteMs = 2000;       // ... and has read the repair pasted
 constexpr DWORD kPutBackMs = 2000;     // ... and has let go of the clipboard
 
@@ -95,6 +96,10 @@ std::wstring TForm7::PasteRepairOverSelection(HWND target, const KeptClipboard& 
     DWORD process = 0;
     GetWindowThreadProcessId(target, &process);
     OfferedText offered(std::move(repair->text));
+    // A clipboard history reads each change at once, and a paste that finds
+    // the clipboard open does nothing: such readers have their look first.
+    Until([&] { return offered.Taken(); }, kWatchersMs);
+    Until([] { return !GetOpenClipboardWindow(); }, kWatchersMs);
     TypeControlShortcut('V');
     if (!Until([&] { return offered.Taken() && offered.TakenBy(process); }, kPasteMs) && !offered.Taken())
         return kNotTaken;

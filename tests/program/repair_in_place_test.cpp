@@ -106,7 +106,10 @@ bool ClipboardAsKept(bool markedPrivate)
 
 // Another program that looks at the clipboard whenever someone else writes
 // it: a clipboard history that reads every copy, one that copies again what
-// it sees, or one that puts back the first text it saw.
+// it sees, or one that puts back the first text it saw. The history keeps
+// the clipboard open a while, storing what it read.
+constexpr DWORD kStoringMs = 40;
+
 class Rewriter {
 public:
     enum Kind { Reads, CopiesAgain, PutsBackTheFirst };
@@ -156,6 +159,7 @@ private:
         }
         if (first_.empty()) first_ = text;
         if (kind_ == Reads) {
+            Sleep(kStoringMs);
             CloseClipboard();
             return;
         }
