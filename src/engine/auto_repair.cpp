@@ -857,6 +857,72 @@ bool MixesScripts(std::u16string_view repaired)
     return false;
 }
 
+// A Latin word with a Cyrillic or Greek letter amid it (Latvieрu,
+// Slovenиina: a Baltic or Slovak letter taken for a byte of Windows-1251).
+// (Not at a word's edge, where words run together, nor amid a word of more
+// Cyrillic letters than Latin ones: Kazakh and Ukrainian are now and then
+// typed with a Latin i.)
+bool ForeignLetterInLatinWord(std::u16string_view text)
+{
+    auto cyrillicOrGreek = [](char16_t c) { return (c >= 0x370 && c <= 0x52F) || (c >= 0x1F00 && c <= 0x1FFF); };
+    size_t latin = 0, other = 0;
+    bool amid = false;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || !Letter(text[i])) {
+            if (amid && latin > other) return true;
+            latin = other = 0;
+            amid = false;
+            continue;
+        }
+        latin += LatinLetter(text[i]);
+        other += cyrillicOrGreek(text[i]);
+        amid |= cyrillicOrGreek(text[i]) && i > 0 && LatinLetter(text[i - 1]) && i + 1 < text.size() &&
+                LatinLetter(text[i + 1]);
+    }
+    return false;
+}
+
+// A word beyond Latin of a small letter and three capitals or more
+// (вЯМЗБТУЛЙ): KOI8-R and Windows-1251 each take the other's capitals for
+// small letters, and a right word read across them comes out so.
+bool InvertsCaseInWord(std::u16string_view text)
+{
+    using plausibility::CaseState;
+    constexpr size_t kCapitals = 3;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool starts = (i == 0 || !Letter(text[i - 1])) && !LatinLetter(text[i]) && CaseState(text[i]) == 1;
+        if (!starts) continue;
+        size_t capitals = 0;
+        while (i + 1 + capitals < text.size() && CaseState(text[i + 1 + capitals]) == 2) ++capitals;
+        if (capitals >= kCapitals && !(i + 1 + capitals < text.size() && Letter(text[i + 1 + capitals]))) return true;
+    }
+    return false;
+}
+
+// Korean with no Hangul at all (增彩充 from ñòóôõö): Korean text writes
+// Hangul, and its code page's ideographs alone are seldom text.
+bool KoreanWithoutHangul(const Candidate& repair)
+{
+    constexpr int32_t kKorean = 949;
+    auto hangul = [](char16_t c) { return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x3131 && c <= 0x318E); };
+    return repair.layers.front().real == kKorean && std::none_of(repair.text.begin(), repair.text.end(), hangul);
+}
+
+// Three signs or more alike in a row made letters (★★★★☆ to БЪБЪБЪБЪБЩ):
+// ratings and bars are written so. (Not box drawing: DOS code pages show
+// letters so, РРРР as ╨╨╨╨.)
+bool MakesLettersOfARun(std::u16string_view text, std::u16string_view repaired)
+{
+    constexpr size_t kRun = 3;
+    auto sign = [](char16_t c) { return c >= 0x25A0 && !Letter(c); };
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        run = sign(text[i]) && i > 0 && text[i] == text[i - 1] ? run + 1 : 1;
+        if (run == kRun && sign(text[i]) && repaired.find(text[i]) == std::u16string_view::npos) return true;
+    }
+    return false;
+}
+
 // Whether a repair changes only letters, a few in a word: at most two, and
 // at most one more than it keeps (en Úchec, en échec; Ó, à; ÚtÚ, été);
 // and a letter of another script made Latin only inside a Latin word
@@ -1006,8 +1072,11 @@ bool PlausibleRepair(std::u16string_view text, const Candidate& best)
     const std::u16string_view repaired = best.text;
     return ReadsAsWords(best) && CouldBeMisread(text) && !LooksStillMisread(repaired) &&
            !BringsRareLetter(text, repaired) && !ChangesOnlyPricesOrUnits(text, repaired) &&
-           !StrandsLetters(repaired) && !MixesScripts(repaired) &&
-           (!ShiftsCaseInWord(repaired) || ShiftsCaseInWord(text));
+           !StrandsLetters(repaired) && !MixesScripts(repaired) && !KoreanWithoutHangul(best) &&
+           !MakesLettersOfARun(text, repaired) &&
+           (!ShiftsCaseInWord(repaired) || ShiftsCaseInWord(text)) &&
+           (!InvertsCaseInWord(repaired) || InvertsCaseInWord(text)) &&
+           (!ForeignLetterInLatinWord(repaired) || ForeignLetterInLatinWord(text));
 }
 
 const Judgement kJudgement = {{24, 12, 6, 4, 4}, {15, 12, 10, 14, 10}, 4, 6, 10};

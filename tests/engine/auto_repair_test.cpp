@@ -122,6 +122,11 @@ const MisreadCase kMisread[] = {
     {"es", u"El clúster de origen contiene transacciones preparadas", {{437, 1252}}},
     // And as a unit's product (N·m), among other misread letters.
     {"pt", u"Núm: Índ. Valor Nome", {{437, 1252}}},
+    // Letters alike in a row, which a DOS console shows as box drawing alike
+    // (РРРР as ╨╨╨╨).
+    {"uk", u"Остання зміна пароля (РРРР-ММ-ДД)", {{866, 1251}}},
+    // Kazakh typed with a Latin i amid its Cyrillic words.
+    {"kk", u"Бiрiншi слайд көрсетілді", {kUtf8AsLatin1}},
     // Letters French writes seldom in program messages, often in prose.
     {"fr", u"Où est la gare ? Je ne suis pas sûr.", {kUtf8As1252}},
     // UTF-8 of every script, whether the model knows its language or not
