@@ -923,6 +923,39 @@ bool MakesLettersOfARun(std::u16string_view text, std::u16string_view repaired)
     return false;
 }
 
+// The line that a box drawing reaches out with to its right, or to its
+// left: 1 light, 2 heavy, 3 double; 0 none.
+int BoxArm(char16_t c, bool right)
+{
+    static constexpr std::u16string_view kLight[2] = {u"─┐┘┤┬┴┼╮╯╖╜╢╥╨╫", u"─┌└├┬┴┼╭╰╓╙╟╥╨╫"};
+    static constexpr std::u16string_view kHeavy[2] = {u"━┓┛┫┳┻╋", u"━┏┗┣┳┻╋"};
+    static constexpr std::u16string_view kDouble[2] = {u"═╗╝╣╦╩╬╕╛╡╤╧╪", u"═╔╚╠╦╩╬╒╘╞╤╧╪"};
+    if (kLight[right].find(c) != std::u16string_view::npos) return 1;
+    if (kHeavy[right].find(c) != std::u16string_view::npos) return 2;
+    if (kDouble[right].find(c) != std::u16string_view::npos) return 3;
+    return 0;
+}
+
+// A drawing: a tree or a table as a terminal shows it (├── src, ╔══╗):
+// box drawings that touch no letter, a line of two or more, and side by
+// side each joining the next, which a DOS code page would make capitals of
+// (ГДД src). Misread capitals and letters (MÄÄRÄ as M──R─) fall beside
+// letters, and seldom all join.
+bool DrawsBoxes(std::u16string_view text)
+{
+    auto box = [](char16_t c) { return c >= 0x2500 && c <= 0x257F; };
+    bool line = false;
+    for (size_t i = 1; i < text.size(); ++i) {
+        const char16_t before = text[i - 1], here = text[i];
+        if ((box(before) && Letter(here)) || (Letter(before) && box(here))) return false;
+        if (!box(before) || !box(here)) continue;
+        const int arm = BoxArm(before, true);
+        if (arm != BoxArm(here, false)) return false;
+        line |= arm != 0 && before == here;
+    }
+    return line;
+}
+
 // Whether a repair changes only letters, a few in a word: at most two, and
 // at most one more than it keeps (en Úchec, en échec; Ó, à; ÚtÚ, été);
 // and a letter of another script made Latin only inside a Latin word
@@ -1073,7 +1106,7 @@ bool PlausibleRepair(std::u16string_view text, const Candidate& best)
     return ReadsAsWords(best) && CouldBeMisread(text) && !LooksStillMisread(repaired) &&
            !BringsRareLetter(text, repaired) && !ChangesOnlyPricesOrUnits(text, repaired) &&
            !StrandsLetters(repaired) && !MixesScripts(repaired) && !KoreanWithoutHangul(best) &&
-           !MakesLettersOfARun(text, repaired) &&
+           !MakesLettersOfARun(text, repaired) && !DrawsBoxes(text) &&
            (!ShiftsCaseInWord(repaired) || ShiftsCaseInWord(text)) &&
            (!InvertsCaseInWord(repaired) || InvertsCaseInWord(text)) &&
            (!ForeignLetterInLatinWord(repaired) || ForeignLetterInLatinWord(text));
