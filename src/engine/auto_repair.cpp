@@ -526,6 +526,17 @@ private:
     size_t lastHash_ = 0;
 };
 
+// Korean with no Hangul at all (增彩充 from ñòóôõö): Korean text writes
+// Hangul, and its code page's ideographs alone, which any short run of
+// accented letters makes, are seldom text. Such a reading is no candidate,
+// nor a rival that a right one must lead.
+bool KoreanWithoutHangul(int32_t real, std::u16string_view repaired)
+{
+    constexpr int32_t kKorean = 949;
+    auto hangul = [](char16_t c) { return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x3131 && c <= 0x318E); };
+    return real == kKorean && std::none_of(repaired.begin(), repaired.end(), hangul);
+}
+
 // The repairs of one misreading into any of reals, costed roughly; each
 // result once, as the likeliest misreading that gives it.
 std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, double evidenceBefore,
@@ -614,7 +625,7 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
         for (int32_t real : reals) {
             if (real == readAs) continue;
             std::optional<std::u16string> repaired = decoded(real);
-            if (!repaired || SameText(*repaired, text)) continue;
+            if (!repaired || SameText(*repaired, text) || KoreanWithoutHangul(real, *repaired)) continue;
             if (const std::optional<size_t> same = byText.Find(*repaired)) {
                 keepLikelier(found[*same], Misreading{readAs, real});
                 gave.push_back({*same, real});
@@ -772,13 +783,24 @@ bool BringsRareLetter(std::u16string_view text, std::u16string_view repaired)
     return false;
 }
 
+// Ohms after a number, with a prefix or none (5 kΩ, 10 Ω; 1252's ê in a DOS
+// console).
+bool OhmsAt(std::u16string_view text, size_t at)
+{
+    if (text[at] != u'Ω' || WordyAt(text, at + 1)) return false;
+    size_t from = at;
+    if (from > 0 && std::u16string_view(u"kMGmµ").find(text[from - 1]) != std::u16string_view::npos) --from;
+    if (from > 0 && text[from - 1] == u' ') --from;
+    return from > 0 && IsAsciiDigit(text[from - 1]);
+}
+
 // What people write beside numbers with signs beyond ASCII: a price, a
 // currency sign before a number or after it (£5, ¥1000, 10 €), a power or a
-// product of units (m², N·m).
+// product of units (m², N·m), ohms.
 bool PriceOrUnitAt(std::u16string_view text, size_t at)
 {
     static constexpr std::u16string_view kCurrencies = u"¢£¤¥₩₪₫€₱₴₹₺₽";
-    if (PowerAt(text, at) || UnitProductAt(text, at)) return true;
+    if (PowerAt(text, at) || UnitProductAt(text, at) || OhmsAt(text, at)) return true;
     if (kCurrencies.find(text[at]) == std::u16string_view::npos) return false;
     auto digit = [&](size_t i) { return i < text.size() && IsAsciiDigit(text[i]); };
     const bool before = digit(at + 1) && (at == 0 || !WordyAt(text, at - 1));
@@ -899,14 +921,6 @@ bool InvertsCaseInWord(std::u16string_view text)
     return false;
 }
 
-// Korean with no Hangul at all (增彩充 from ñòóôõö): Korean text writes
-// Hangul, and its code page's ideographs alone are seldom text.
-bool KoreanWithoutHangul(const Candidate& repair)
-{
-    constexpr int32_t kKorean = 949;
-    auto hangul = [](char16_t c) { return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x3131 && c <= 0x318E); };
-    return repair.layers.front().real == kKorean && std::none_of(repair.text.begin(), repair.text.end(), hangul);
-}
 
 // Three signs or more alike in a row made letters (★★★★☆ to БЪБЪБЪБЪБЩ):
 // ratings and bars are written so. (Not box drawing: DOS code pages show
@@ -954,6 +968,42 @@ bool DrawsBoxes(std::u16string_view text)
         line |= arm != 0 && before == here;
     }
     return line;
+}
+
+// Hebrew final letters with a letter after them in their words (דףׁתֽףָנַ):
+// Hebrew writes ך ם ן ף ץ at a word's end alone, and a misreading into
+// Hebrew that puts them amid words made no Hebrew. (One may be a typing
+// slip: להתקיןו.)
+bool FinalLettersAmidWords(std::u16string_view text)
+{
+    static constexpr std::u16string_view kFinals = u"ךםןףץ";
+    // Points and accents, not the maqaf (אַלף־בית) nor other punctuation.
+    auto mark = [](char16_t c) {
+        return (c >= 0x591 && c <= 0x5BD) || c == 0x5BF || c == 0x5C1 || c == 0x5C2 || c == 0x5C4 || c == 0x5C5 ||
+               c == 0x5C7;
+    };
+    size_t amid = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (kFinals.find(text[i]) == std::u16string_view::npos) continue;
+        size_t next = i + 1;
+        while (next < text.size() && mark(text[next])) ++next;
+        amid += next < text.size() && text[next] >= 0x5D0 && text[next] <= 0x5EA;
+    }
+    return amid >= 2;
+}
+
+// Japanese written in half-width katakana alone (ｱｲｳｴｵ, ﾃｽﾄ: receipts,
+// banks, old systems), which Shift-JIS gives for the capitals of a
+// Cyrillic code page: text of capitals alone is seldom misread so.
+bool HalfWidthKatakanaAlone(std::u16string_view text)
+{
+    bool kana = false;
+    for (const char16_t c : text) {
+        if (c < 0x80) continue;
+        if (c < 0xFF61 || c > 0xFF9F) return false;
+        kana = true;
+    }
+    return kana;
 }
 
 // Whether a repair changes only letters, a few in a word: at most two, and
@@ -1105,8 +1155,9 @@ bool PlausibleRepair(std::u16string_view text, const Candidate& best)
     const std::u16string_view repaired = best.text;
     return ReadsAsWords(best) && CouldBeMisread(text) && !LooksStillMisread(repaired) &&
            !BringsRareLetter(text, repaired) && !ChangesOnlyPricesOrUnits(text, repaired) &&
-           !StrandsLetters(repaired) && !MixesScripts(repaired) && !KoreanWithoutHangul(best) &&
-           !MakesLettersOfARun(text, repaired) && !DrawsBoxes(text) &&
+           !StrandsLetters(repaired) && !MixesScripts(repaired) &&
+           !MakesLettersOfARun(text, repaired) && !DrawsBoxes(text) && !HalfWidthKatakanaAlone(text) &&
+           (!FinalLettersAmidWords(repaired) || FinalLettersAmidWords(text)) &&
            (!ShiftsCaseInWord(repaired) || ShiftsCaseInWord(text)) &&
            (!InvertsCaseInWord(repaired) || InvertsCaseInWord(text)) &&
            (!ForeignLetterInLatinWord(repaired) || ForeignLetterInLatinWord(text));

@@ -125,6 +125,9 @@ const MisreadCase kMisread[] = {
     // Letters alike in a row, which a DOS console shows as box drawing alike
     // (РРРР as ╨╨╨╨).
     {"uk", u"Остання зміна пароля (РРРР-ММ-ДД)", {{866, 1251}}},
+    // A word alone, whose letters as read EUC-KR would make ideographs of
+    // (no Korean: it writes Hangul).
+    {"kk", u"Рахмат", {{1252, 1251}}},
     // Kazakh typed with a Latin i amid its Cyrillic words.
     {"kk", u"Бiрiншi слайд көрсетілді", {kUtf8AsLatin1}},
     // Letters French writes seldom in program messages, often in prose.
