@@ -921,7 +921,6 @@ bool InvertsCaseInWord(std::u16string_view text)
     return false;
 }
 
-
 // Three signs or more alike in a row made letters (★★★★☆ to БЪБЪБЪБЪБЩ):
 // ratings and bars are written so. (Not box drawing: DOS code pages show
 // letters so, РРРР as ╨╨╨╨.)
@@ -932,7 +931,7 @@ bool MakesLettersOfARun(std::u16string_view text, std::u16string_view repaired)
     size_t run = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         run = sign(text[i]) && i > 0 && text[i] == text[i - 1] ? run + 1 : 1;
-        if (run == kRun && sign(text[i]) && repaired.find(text[i]) == std::u16string_view::npos) return true;
+        if (run == kRun && repaired.find(text[i]) == std::u16string_view::npos) return true;
     }
     return false;
 }
