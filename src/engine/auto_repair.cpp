@@ -976,16 +976,12 @@ bool DrawsBoxes(std::u16string_view text)
 bool FinalLettersAmidWords(std::u16string_view text)
 {
     static constexpr std::u16string_view kFinals = u"ךםןףץ";
-    // Points and accents, not the maqaf (אַלף־בית) nor other punctuation.
-    auto mark = [](char16_t c) {
-        return (c >= 0x591 && c <= 0x5BD) || c == 0x5BF || c == 0x5C1 || c == 0x5C2 || c == 0x5C4 || c == 0x5C5 ||
-               c == 0x5C7;
-    };
     size_t amid = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (kFinals.find(text[i]) == std::u16string_view::npos) continue;
+        // Past its points, not past a maqaf (אַלף־בית), which is punctuation.
         size_t next = i + 1;
-        while (next < text.size() && mark(text[next])) ++next;
+        while (next < text.size() && IsMark(text[next])) ++next;
         amid += next < text.size() && text[next] >= 0x5D0 && text[next] <= 0x5EA;
     }
     return amid >= 2;

@@ -34,12 +34,6 @@ constexpr size_t kContextUnits = 20;
 // lost more keeps them marked, and its repair its bounded cost.
 constexpr size_t kMostTold = 256;
 
-bool IsMark(char16_t c)
-{
-    const ScriptRun* run = ScriptRunOf(c);
-    return run && run->kind == ScriptKind::Mark;
-}
-
 constexpr char16_t kUnknown = u'\uFFFD';
 
 constexpr int kCommonSigns = 7;  // ScriptKey's for the signs every script uses

@@ -19,6 +19,12 @@ const ScriptRun* ScriptRunOf(char32_t c)
     return &*std::prev(run);
 }
 
+bool IsMark(char32_t c)
+{
+    const ScriptRun* run = ScriptRunOf(c);
+    return run && run->kind == ScriptKind::Mark;
+}
+
 std::span<const char* const> ScriptNames() { return kScriptNames; }
 
 std::span<const CaseLetters> ScriptCapitals() { return kScriptCapitals; }

@@ -26,6 +26,9 @@ struct CaseLetters {
 std::span<const ScriptRun> ScriptRuns();
 // The run a code point is in; null for none.
 const ScriptRun* ScriptRunOf(char32_t c);
+// A combining mark of one of these scripts (Hebrew's points, Devanagari's
+// vowel signs).
+bool IsMark(char32_t c);
 // The capitals among their letters below U+10000, with their small letters.
 std::span<const CaseLetters> ScriptCapitals();
 // The capitals of Latin Extended-A and -B, Greek and Cyrillic, with theirs.
