@@ -16,6 +16,7 @@ constexpr DWORD kKeysUpMs = 1000;      // the hotkey's keys are let go
 constexpr DWORD kInFrontMs = 1000;     // the program chosen from the menu is in front again
 constexpr DWORD kCopyMs = 2000;        // the program has copied the selection
 constexpr DWORD kWatchersMs = 150;     // a clipboard history has read the repair offered
+constexpr DWORD kLetGoMs = 50;         // ... and nobody has held the clipboard open since
 constexpr DWORD kPasteMs = 2000;       // ... and has read the repair pasted
 constexpr DWORD kPutBackMs = 2000;     // ... and has let go of the clipboard
 
@@ -97,9 +98,14 @@ std::wstring TForm7::PasteRepairOverSelection(HWND target, const KeptClipboard& 
     GetWindowThreadProcessId(target, &process);
     OfferedText offered(std::move(repair->text));
     // A clipboard history reads each change at once, and a paste that finds
-    // the clipboard open does nothing: such readers have their look first.
+    // the clipboard open does nothing: such readers have their look first,
+    // and again should the rendering count as a change for them.
     Until([&] { return offered.Taken(); }, kWatchersMs);
-    Until([] { return !GetOpenClipboardWindow(); }, kWatchersMs);
+    ULONGLONG letGo = GetTickCount64();
+    Until([&] {
+        if (GetOpenClipboardWindow()) letGo = GetTickCount64();
+        return GetTickCount64() - letGo >= kLetGoMs;
+    }, kWatchersMs);
     TypeControlShortcut('V');
     if (!Until([&] { return offered.Taken() && offered.TakenBy(process); }, kPasteMs) && !offered.Taken())
         return kNotTaken;
