@@ -58,18 +58,23 @@ HWND CodePageBox(HWND form)
 }
 
 // What xclip, a program of the X display, reads as the clipboard. Wine
-// starts Linux programs, but passes them no Windows pipe: the text comes
-// back through a file. A read gives up after 3 s, so that one left waiting
-// on the selection's owner is tried again.
+// starts Linux programs but hands back no process to wait for (the handle
+// is null): the shell renames the file it wrote once xclip has ended, and
+// the file's coming says the read is done. A read gives up after 3 s, so
+// that one left waiting on the selection's owner is tried again.
 std::string XClipboard()
 {
-    const std::string file = "/tmp/cpcorrector-e2e-xclip-" + std::to_string(GetCurrentProcessId());
+    static int reads = 0;
+    const std::string name =
+        "/tmp/cpcorrector-e2e-xclip-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++reads);
+    const std::wstring file(name.begin(), name.end());
     Process shell;
-    const std::wstring command =
-        L"Z:\\bin\\sh -c \"timeout 3 xclip -selection clipboard -o > " + std::wstring(file.begin(), file.end()) + L"\"";
+    const std::wstring command = L"Z:\\bin\\sh -c \"timeout 3 xclip -selection clipboard -o > " + file +
+                                 L".part; mv " + file + L".part " + file + L"\"";
     if (!Start(shell, command)) return "(xclip did not start)";
-    WaitForSingleObject(shell.info.hProcess, 10000);
-    const std::wstring dosFile = L"Z:" + std::wstring(file.begin(), file.end());
+    const std::wstring dosFile = L"Z:" + file;
+    if (!WaitFor([&] { return GetFileAttributesW(dosFile.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10))
+        return "(xclip did not end)";
     std::string output;
     if (FILE* f = _wfopen(dosFile.c_str(), L"rb")) {
         char buffer[256];
