@@ -32,15 +32,24 @@ LANGUAGES = {
     "or": ["or"], "ta": ["ta"], "te": ["te"], "kn": ["kn"], "ml": ["ml"],
     "si": ["si"], "km": ["km"], "ka": ["ka"], "hy": ["hy"], "am": ["am"],
     "mn": ["mn"], "ug": ["ug"], "ps": ["ps"], "yi": ["yi"],
+    # Latin-script languages with no code page of their own, written with
+    # the circumflexes, breves and cedillas that misread Baltic and Central
+    # European text shows too: their right text looked misread to a model
+    # that did not know them.
+    "az": ["az"], "ku": ["ku"], "tk": ["tk"], "oc": ["oc"], "fur": ["fur"],
+    "wa": ["wa"], "br": ["br"], "gd": ["gd"], "csb": ["csb"],
     # Held out of training altogether (HELD_OUT): measured only.
     "lo": ["lo"], "my": ["my"], "dz": ["dz"], "dv": ["dv"], "ti": ["ti"],
     "chr": ["chr"], "iu": ["iu"],
+    "uz": ["uz"], "mt": ["mt"], "ast": ["ast"], "an": ["an"], "fo": ["fo"],
+    "yo": ["yo"],
 }
 
-# Languages whose scripts the model never sees: every text of theirs goes to
-# the measuring side, to show that the repair does not depend on knowing
-# a script's language.
-HELD_OUT = {"lo", "my", "dz", "dv", "chr", "iu"}
+# Languages the model never sees: every text of theirs goes to the
+# measuring side, to show that the repair does not depend on knowing a
+# script's language (the first six), nor a Latin-script language's (the
+# rest, whose right text a model that did not know them left alone).
+HELD_OUT = {"lo", "my", "dz", "dv", "chr", "iu", "uz", "mt", "ast", "an", "fo", "yo"}
 # Languages with a handful of catalogues, which one side could take whole:
 # their texts are split one by one instead.
 BY_TEXT = {"ur", "ti", "ps", "yi"}
@@ -82,7 +91,7 @@ def clean(text):
     text = ACCELERATOR.sub("", text)
     text = PLACEHOLDER.sub(placeholder, text)
     text = re.sub(r"\\[nt]|[\r\n\t]+", " ", text)
-    text = re.sub(r"\s+", " ", text).strip(" :")
+    text = re.sub(r"[ \t\r\n\f\v]+", " ", text).strip(" :")
     return unicodedata.normalize("NFC", text)
 
 def letters(text):
@@ -99,6 +108,7 @@ LIBREOFFICE = {
     "th": "th", "hi": "hi", "ne": "ne", "mr": "mr", "bn": "bn", "as": "as", "pa": "pa-in", "gu": "gu",
     "or": "or", "ta": "ta", "te": "te", "kn": "kn", "ml": "ml", "si": "si", "km": "km", "ka": "ka",
     "hy": "hy", "am": "am", "mn": "mn", "ug": "ug", "dz": "dz",
+    "ku": "kmr", "uz": "uz", "oc": "oc", "ast": "ast", "br": "br", "gd": "gd",
 }
 
 def libreoffice_catalogues(out):

@@ -362,10 +362,12 @@ size_t CutBySpace(std::u16string_view text, std::u16string_view guessed, const u
 }
 
 // Letters hardly any text holds, of the scripts misread text is repaired
-// into most: the phonetic alphabets', Latin Extended-B's (but Vietnamese's
-// and Romanian's), Maltese's Ċ Ġ Ħ, Cyrillic's and Greek's archaic ones.
+// into most: the phonetic alphabets', Latin Extended-B's (but Vietnamese's,
+// Romanian's and Azerbaijani's Ə), Maltese's Ċ Ġ Ħ, Cyrillic's and Greek's
+// archaic ones.
 bool RareLetter(char16_t c)
 {
+    if (c == 0x18F || c == 0x259) return false;  // Ə ə
     if (c >= 0x180 && c <= 0x24F)
         return !(c == 0x1A0 || c == 0x1A1 || c == 0x1AF || c == 0x1B0 || (c >= 0x218 && c <= 0x21B));
     return (c >= 0x250 && c <= 0x2AF) || (c >= 0x1D00 && c <= 0x1DBF) || (c >= 0x2C60 && c <= 0x2C7F) ||
@@ -766,12 +768,21 @@ bool MisreadSign(char16_t c)
     return false;
 }
 
-bool LooksStillMisread(std::u16string_view text)
+// Whether a repair of a text still shows signs misread text is made of.
+bool LooksStillMisread(std::u16string_view repaired, std::u16string_view text)
 {
-    for (size_t i = 1; i + 1 < text.size(); ++i) {
-        if (!Letter(text[i - 1]) || !Letter(text[i + 1])) continue;
+    // A no-break space between words is a space (Czech's after a one-letter
+    // word, s ladícími) where the text held as many: no misreading made it of
+    // a letter (KOI8-R's of 1252's š).
+    auto spaces = [](std::u16string_view t) { return std::count(t.begin(), t.end(), u'\u00A0'); };
+    const bool spacesKept = spaces(repaired) <= spaces(text);
+    for (size_t i = 1; i + 1 < repaired.size(); ++i) {
+        const char16_t before = repaired[i - 1], c = repaired[i], after = repaired[i + 1];
+        if (!Letter(before) || !Letter(after)) continue;
+        // (But after what UTF-8's leads read as: Ã demain.)
+        if (c == 0xA0 && spacesKept && before != u'Ã' && before != u'Â') continue;
         // A question mark for a byte a program could not show, amid letters beyond ASCII.
-        if (MisreadSign(text[i]) || (text[i] == u'?' && (text[i - 1] >= 0x80 || text[i + 1] >= 0x80))) return true;
+        if (MisreadSign(c) || (c == u'?' && (before >= 0x80 || after >= 0x80))) return true;
     }
     return false;
 }
@@ -794,13 +805,28 @@ bool OhmsAt(std::u16string_view text, size_t at)
     return from > 0 && IsAsciiDigit(text[from - 1]);
 }
 
+// A comparison before a number (≥5, ± 0.1); degrees, a fraction or a
+// power n after one (25 °C, 90°, #7¾, 2ⁿ): a DOS console's ò, ó, ñ, ø and
+// ü when 1252 text is read in it, Windows-1250's ľ.
+bool SignOfANumberAt(std::u16string_view text, size_t at)
+{
+    auto digit = [&](size_t i) { return i < text.size() && IsAsciiDigit(text[i]); };
+    if (std::u16string_view(u"≤≥±≈≠").find(text[at]) != std::u16string_view::npos)
+        return (digit(at + 1) || (at + 1 < text.size() && text[at + 1] == u' ' && digit(at + 2))) &&
+               (at == 0 || !WordyAt(text, at - 1));
+    if (text[at] == u'°') return at > 0 && (digit(at - 1) || (text[at - 1] == u' ' && at > 1 && digit(at - 2)));
+    return std::u16string_view(u"¼½¾ⁿ").find(text[at]) != std::u16string_view::npos && at > 0 && digit(at - 1) &&
+           !WordyAt(text, at + 1);
+}
+
 // What people write beside numbers with signs beyond ASCII: a price, a
 // currency sign before a number or after it (£5, ¥1000, 10 €), a power or a
-// product of units (m², N·m), ohms.
+// product of units (m², N·m), ohms, the other signs of numbers.
 bool PriceOrUnitAt(std::u16string_view text, size_t at)
 {
     static constexpr std::u16string_view kCurrencies = u"¢£¤¥₩₪₫€₱₴₹₺₽";
-    if (PowerAt(text, at) || UnitProductAt(text, at) || OhmsAt(text, at)) return true;
+    if (PowerAt(text, at) || UnitProductAt(text, at) || OhmsAt(text, at) || SignOfANumberAt(text, at))
+        return true;
     if (kCurrencies.find(text[at]) == std::u16string_view::npos) return false;
     auto digit = [&](size_t i) { return i < text.size() && IsAsciiDigit(text[i]); };
     const bool before = digit(at + 1) && (at == 0 || !WordyAt(text, at - 1));
@@ -917,6 +943,21 @@ bool InvertsCaseInWord(std::u16string_view text)
         size_t capitals = 0;
         while (i + 1 + capitals < text.size() && CaseState(text[i + 1 + capitals]) == 2) ++capitals;
         if (capitals >= kCapitals && !(i + 1 + capitals < text.size() && Letter(text[i + 1 + capitals]))) return true;
+    }
+    return false;
+}
+
+// A word of capitals ending in a small letter beyond ASCII (CAFə from
+// CAFÉ™: a capital and a sign taken for one letter's UTF-8).
+bool SmallLetterEndsCapitals(std::u16string_view text)
+{
+    using plausibility::CaseState;
+    constexpr size_t kCapitals = 2;
+    size_t capitals = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool ends = i + 1 == text.size() || !Letter(text[i + 1]);
+        if (capitals >= kCapitals && text[i] >= 0x80 && CaseState(text[i]) == 1 && ends) return true;
+        capitals = CaseState(text[i]) == 2 ? capitals + 1 : 0;
     }
     return false;
 }
@@ -1148,13 +1189,14 @@ bool ReadsAsWords(const Candidate& repair)
 bool PlausibleRepair(std::u16string_view text, const Candidate& best)
 {
     const std::u16string_view repaired = best.text;
-    return ReadsAsWords(best) && CouldBeMisread(text) && !LooksStillMisread(repaired) &&
+    return ReadsAsWords(best) && CouldBeMisread(text) && !LooksStillMisread(repaired, text) &&
            !BringsRareLetter(text, repaired) && !ChangesOnlyPricesOrUnits(text, repaired) &&
            !StrandsLetters(repaired) && !MixesScripts(repaired) &&
            !MakesLettersOfARun(text, repaired) && !DrawsBoxes(text) && !HalfWidthKatakanaAlone(text) &&
            (!FinalLettersAmidWords(repaired) || FinalLettersAmidWords(text)) &&
            (!ShiftsCaseInWord(repaired) || ShiftsCaseInWord(text)) &&
            (!InvertsCaseInWord(repaired) || InvertsCaseInWord(text)) &&
+           (!SmallLetterEndsCapitals(repaired) || SmallLetterEndsCapitals(text)) &&
            (!ForeignLetterInLatinWord(repaired) || ForeignLetterInLatinWord(text));
 }
 

@@ -260,6 +260,7 @@ std::unique_ptr<Inventory> Build()
     // letter of its own, which the languages write or not.
     for (const CaseLetters& pair : OtherCapitals())
         if (b.Unassigned(pair.small) && b.Unassigned(pair.capital)) b.Letter(pair.small, pair.capital);
+    b.Letter(0x259, 0x18F);  // Azerbaijani's schwa, whose small letter is a phonetic one
     // What is left of them, the phonetic alphabets' letters among it: letters
     // no language of the model writes.
     const Symbol otherLatin = b.IsLetter(b.Add(kOtherLatin));

@@ -130,6 +130,12 @@ const MisreadCase kMisread[] = {
     {"kk", u"Рахмат", {{1252, 1251}}},
     // Kazakh typed with a Latin i amid its Cyrillic words.
     {"kk", u"Бiрiншi слайд көрсетілді", {kUtf8AsLatin1}},
+    // Azerbaijani's schwa, a letter of the phonetic alphabet too.
+    {"az", u"Faylı açmaq mümkün olmadı: əlaqə kəsildi", {kUtf8As1252}},
+    // No-break spaces, which Czech sets after a one-letter word and French
+    // inside its quotes and before a colon.
+    {"cs", u"Nelze přečíst název souboru s\u00A0ladícími informacemi", {kUtf8As1252}},
+    {"fr", u"Impossible d’ouvrir «\u00A0x\u00A0»\u00A0: accès refusé", {kUtf8As1252}},
     // Letters French writes seldom in program messages, often in prose.
     {"fr", u"Où est la gare ? Je ne suis pas sûr.", {kUtf8As1252}},
     // UTF-8 of every script, whether the model knows its language or not
