@@ -962,6 +962,40 @@ bool SmallLetterEndsCapitals(std::u16string_view text)
     return false;
 }
 
+// A list of letters, most of its items one letter beyond ASCII each, and
+// each letter once (ά έ ή ί ό ύ ώ; Nè, ò, à, ù): its words say nothing of
+// its language, and a code page read as another one letter for one makes a
+// list of another as readily (Ü İ Ş ß). (Items are what blanks part, less
+// the punctuation around them: misread words fall apart at signs, not at
+// blanks. A sentence says its à or é more than once.)
+bool ListsLetters(std::u16string_view text)
+{
+    constexpr size_t kLetters = 3;
+    auto punctuation = [](char16_t c) { return c < 0x80 && !IsAsciiAlpha(c) && !IsAsciiDigit(c); };
+    std::u16string alone;
+    size_t inWords = 0;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == u' ') {
+            ++i;
+            continue;
+        }
+        size_t end = text.find(u' ', i);
+        if (end == std::u16string_view::npos) end = text.size();
+        std::u16string_view item = text.substr(i, end - i);
+        i = end;
+        while (!item.empty() && punctuation(item.front())) item.remove_prefix(1);
+        while (!item.empty() && punctuation(item.back())) item.remove_suffix(1);
+        if (std::none_of(item.begin(), item.end(), [](char16_t c) { return c >= 0x80; })) continue;
+        if (item.size() != 1 || !Letter(item[0]))
+            ++inWords;
+        else if (alone.find(item[0]) == std::u16string::npos)
+            alone += item[0];
+        else
+            return false;
+    }
+    return alone.size() >= kLetters && alone.size() > inWords;
+}
+
 // Three signs or more alike in a row made letters (★★★★☆ to БЪБЪБЪБЪБЩ):
 // ratings and bars are written so. (Not box drawing: DOS code pages show
 // letters so, РРРР as ╨╨╨╨.)
@@ -1193,6 +1227,7 @@ bool PlausibleRepair(std::u16string_view text, const Candidate& best)
            !BringsRareLetter(text, repaired) && !ChangesOnlyPricesOrUnits(text, repaired) &&
            !StrandsLetters(repaired) && !MixesScripts(repaired) &&
            !MakesLettersOfARun(text, repaired) && !DrawsBoxes(text) && !HalfWidthKatakanaAlone(text) &&
+           !(ListsLetters(text) && repaired.size() == text.size()) &&
            (!FinalLettersAmidWords(repaired) || FinalLettersAmidWords(text)) &&
            (!ShiftsCaseInWord(repaired) || ShiftsCaseInWord(text)) &&
            (!InvertsCaseInWord(repaired) || InvertsCaseInWord(text)) &&
