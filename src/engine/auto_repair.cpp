@@ -670,6 +670,15 @@ bool IsUnit(std::u16string_view name)
 // A character beyond ASCII or a letter: one that words are made of.
 bool WordyAt(std::u16string_view text, size_t at) { return at < text.size() && (text[at] >= 0x80 || Letter(text[at])); }
 
+// A digit at a place (none past either end of the text).
+bool DigitAt(std::u16string_view text, size_t at) { return at < text.size() && IsAsciiDigit(text[at]); }
+
+// A number just before a place, or before a blank there (10 €, 25 °C).
+bool NumberBefore(std::u16string_view text, size_t at)
+{
+    return at > 0 && (DigitAt(text, at - 1) || (text[at - 1] == u' ' && DigitAt(text, at - 2)));
+}
+
 // The ASCII letters just before a place, when they follow no letter (but
 // a product's dot, kg·m²): a unit's or a variable's name, if any.
 std::u16string_view NameBefore(std::u16string_view text, size_t at)
@@ -801,8 +810,7 @@ bool OhmsAt(std::u16string_view text, size_t at)
     if (text[at] != u'Ω' || WordyAt(text, at + 1)) return false;
     size_t from = at;
     if (from > 0 && std::u16string_view(u"kMGmµ").find(text[from - 1]) != std::u16string_view::npos) --from;
-    if (from > 0 && text[from - 1] == u' ') --from;
-    return from > 0 && IsAsciiDigit(text[from - 1]);
+    return NumberBefore(text, from);
 }
 
 // A comparison before a number (≥5, ± 0.1); degrees, a fraction or a
@@ -810,12 +818,11 @@ bool OhmsAt(std::u16string_view text, size_t at)
 // ü when 1252 text is read in it, Windows-1250's ľ.
 bool SignOfANumberAt(std::u16string_view text, size_t at)
 {
-    auto digit = [&](size_t i) { return i < text.size() && IsAsciiDigit(text[i]); };
     if (std::u16string_view(u"≤≥±≈≠").find(text[at]) != std::u16string_view::npos)
-        return (digit(at + 1) || (at + 1 < text.size() && text[at + 1] == u' ' && digit(at + 2))) &&
+        return (DigitAt(text, at + 1) || (at + 1 < text.size() && text[at + 1] == u' ' && DigitAt(text, at + 2))) &&
                (at == 0 || !WordyAt(text, at - 1));
-    if (text[at] == u'°') return at > 0 && (digit(at - 1) || (text[at - 1] == u' ' && at > 1 && digit(at - 2)));
-    return std::u16string_view(u"¼½¾ⁿ").find(text[at]) != std::u16string_view::npos && at > 0 && digit(at - 1) &&
+    if (text[at] == u'°') return NumberBefore(text, at);
+    return std::u16string_view(u"¼½¾ⁿ").find(text[at]) != std::u16string_view::npos && DigitAt(text, at - 1) &&
            !WordyAt(text, at + 1);
 }
 
@@ -828,9 +835,8 @@ bool PriceOrUnitAt(std::u16string_view text, size_t at)
     if (PowerAt(text, at) || UnitProductAt(text, at) || OhmsAt(text, at) || SignOfANumberAt(text, at))
         return true;
     if (kCurrencies.find(text[at]) == std::u16string_view::npos) return false;
-    auto digit = [&](size_t i) { return i < text.size() && IsAsciiDigit(text[i]); };
-    const bool before = digit(at + 1) && (at == 0 || !WordyAt(text, at - 1));
-    const bool after = at > 0 && (digit(at - 1) || (text[at - 1] == u' ' && digit(at - 2))) && !WordyAt(text, at + 1);
+    const bool before = DigitAt(text, at + 1) && (at == 0 || !WordyAt(text, at - 1));
+    const bool after = NumberBefore(text, at) && !WordyAt(text, at + 1);
     return before || after;
 }
 
