@@ -10,6 +10,7 @@
 #include <bitset>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,7 +52,7 @@ constexpr double kUtf8EvidenceMost = 24;
 // Bits of evidence for UTF-8 read as Western that a text showing one
 // Latin-1 character so gives (see LoneWesternUtf8).
 constexpr double kLoneWesternUtf8Bits = 24;
-// The roughly most plausible repairs of one misreading are tried for a
+// The most plausible repairs of one misreading are tried for a
 // second; and only candidates within kWithin bits of the best (or of the
 // text as it stands) are kept: more than any threshold of the judgement.
 constexpr size_t kSecondLayerFrom = 3;
@@ -539,9 +540,21 @@ bool KoreanWithoutHangul(int32_t real, std::u16string_view repaired)
     return real == kKorean && std::none_of(repaired.begin(), repaired.end(), hangul);
 }
 
-// The repairs of one misreading into any of reals, costed roughly; each
-// result once, as the likeliest misreading that gives it.
-std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, double evidenceBefore,
+// What a ranking's candidates share while they are costed: their words'
+// costs, and the best cost so far (the text's own, at first), which a
+// candidate must come within kWithin bits of to be costed in full.
+struct Costing {
+    plausibility::WordCosts& words;
+    double best;
+};
+
+// The cost of a candidate that surely cannot come within kWithin bits of the
+// best, as most cannot (garbage, after a word or two).
+constexpr double kHopeless = std::numeric_limits<double>::infinity();
+
+// The repairs of one misreading into any of reals, costed; each result
+// once, as the likeliest misreading that gives it.
+std::vector<Candidate> OneLayer(Costing& costing, std::u16string_view text, const Layers& before, double evidenceBefore,
                                 std::span<const int32_t> reals = RealCodePages())
 {
     const plausibility::Model& model = plausibility::ShippedModel();
@@ -558,12 +571,22 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
     // Most candidates keep the text's ASCII in its places: its runs of it are
     // worked out once, for the first.
     std::optional<plausibility::AsciiRuns> runs;
-    auto costOf = [&](Candidate& c) {
+    auto costOf = [&](const Candidate& c) {
+        const double rest = PriorCost(c.layers) + kLostBits * static_cast<double>(c.lost + c.spacesTaken) +
+                            kStrayLostBits * static_cast<double>(c.strayLost) +
+                            kCutBySpaceBits * static_cast<double>(c.cutBySpace) + (c.inPlaces ? kInPlacesBits : 0) -
+                            c.evidence;
+        // The classes first: the letters, which cost the most to judge, are
+        // then given up on all the sooner.
+        const double ceiling = costing.best + kWithin - rest;
         if (!runs && c.Costed().size() == text.size()) runs = model.RunsOf(text);
-        const double classes = model.ClassesCost(c.Costed(), &c.lettersRough, runs ? &*runs : nullptr);
-        return classes + c.lettersRough + PriorCost(c.layers) + kLostBits * static_cast<double>(c.lost + c.spacesTaken) +
-               kStrayLostBits * static_cast<double>(c.strayLost) + kCutBySpaceBits * static_cast<double>(c.cutBySpace) +
-               (c.inPlaces ? kInPlacesBits : 0) - c.evidence;
+        const double classes = model.ClassesCost(c.Costed(), runs ? &*runs : nullptr, ceiling);
+        if (classes > ceiling) return kHopeless;
+        const plausibility::Language* language = nullptr;
+        const double letters = model.LettersCost(c.Costed(), language, costing.words, ceiling - classes);
+        if (letters > ceiling - classes) return kHopeless;
+        costing.best = std::min(costing.best, classes + letters + rest);
+        return classes + letters + rest;
     };
     Layers scratch;  // a candidate's layers until it is kept: one allocation for all
     auto layersWith = [&](Misreading misreading) -> const Layers& {
@@ -582,7 +605,8 @@ std::vector<Candidate> OneLayer(std::u16string_view text, const Layers& before, 
         const bool western = misreading.real == 1252 && kept.layers.front().real != 1252;
         if (prior > keptPrior || (prior == keptPrior && !western)) return;
         kept.layers = layers;
-        kept.cost += prior - keptPrior;
+        // (Hopeless under the likelier misreading's cost, it may not be now.)
+        kept.cost = kept.cost == kHopeless && prior < keptPrior ? costOf(kept) : kept.cost + prior - keptPrior;
     };
     const bool replaced = text.find(utf8::kReplacedByte) != std::u16string_view::npos;  // a byte lost as U+FFFD
     const double loneWestern = LoneWesternUtf8(text) ? kLoneWesternUtf8Bits : 0;
@@ -1273,42 +1297,35 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     const plausibility::Language* language = nullptr;
     ranking.cost = model.ClassesCost(text) + model.LettersCost(text, language, words, plausibility::kNoCeiling);
     const Evidence evidence = EvidenceOf(text);
-    ranking.candidates = OneLayer(text, {}, 0);
+    Costing costing{words, ranking.cost};
+    ranking.candidates = OneLayer(costing, text, {}, 0);
     SortByCost(ranking.candidates);
 
     // Text misread twice: a second misreading undone under the first ones,
     // tried under every UTF-8 one (text misread twice is ugly after the
     // first repair alone), and for UTF-8 inside (UTF-8 read as
-    // Windows-1251, saved, then read as Latin-1) under the roughly most
-    // plausible others: the ways text is misread twice nearly always.
+    // Windows-1251, saved, then read as Latin-1) under the most plausible
+    // others: the ways text is misread twice nearly always. (Not under a
+    // hopeless one: a step towards no repair.)
     std::vector<Candidate> seconds;
-    for (size_t i = 0; i < ranking.candidates.size(); ++i) {
+    for (size_t i = 0; i < ranking.candidates.size() && ranking.candidates[i].cost != kHopeless; ++i) {
         const Candidate& first = ranking.candidates[i];
         const bool utf8 = first.layers[0].real == 65001;
         if (i >= kSecondLayerFrom && !utf8) continue;
         // A first repair that reads as people write it was misread once.
         if (!CouldBeMisread(first.text)) continue;
         static constexpr int32_t kUtf8[] = {65001};
-        for (Candidate& second : OneLayer(first.text, first.layers, first.evidence, utf8 ? RealCodePages() : kUtf8))
+        for (Candidate& second : OneLayer(costing, first.text, first.layers, first.evidence, utf8 ? RealCodePages() : kUtf8))
             seconds.push_back(std::move(second));
     }
     // (A first misreading undone never gives the text back; a second may.)
     std::erase_if(seconds, [&](const Candidate& c) { return SameText(c.text, text); });
     std::move(seconds.begin(), seconds.end(), std::back_inserter(ranking.candidates));
-    // Costed in full in the order of their rough cost; the letters, which
-    // cost the most to judge, are given up on for a candidate once it
-    // cannot come within kWithin bits of the best so far (garbage, after a
-    // word or two).
+    // The hopeless stay until now, for the naming of texts they give too;
+    // repairs far worse than the best, or than the text as it stands, are none.
     SortByCost(ranking.candidates);
     DropSameTexts(ranking.candidates);
-    double best = ranking.cost;  // repairs far worse than the text as it stands are none
-    for (Candidate& candidate : ranking.candidates) {
-        // The rough cost's stand-in for the letters gives way to their own.
-        const double rest = candidate.cost - candidate.lettersRough;
-        candidate.cost = rest + model.LettersCost(candidate.Costed(), language, words, best + kWithin - rest);
-        best = std::min(best, candidate.cost);
-    }
-    std::erase_if(ranking.candidates, [&](const Candidate& c) { return c.cost > best + kWithin; });
+    std::erase_if(ranking.candidates, [&](const Candidate& c) { return c.cost > costing.best + kWithin; });
     SortByCost(ranking.candidates);
     DropCaseVariants(ranking.candidates);
     SortByCost(ranking.candidates);

@@ -25,7 +25,6 @@ struct Candidate {
     std::u16string text;  // the repair (of the part looked at, for a long text)
     double cost;          // in bits, the misreadings' own likelihood included: the lower, the more plausible
     double evidence = 0;  // bits of it that are UTF-8's own (see Utf8Evidence)
-    double lettersRough = 0;  // the part of cost that stands for its letters until they are costed in full
     // Set when the text lost bytes on the way (UnmisreadLoosely): how its
     // spaces within sequences were read.
     std::optional<utf8::SpaceInSequence> loosely;

@@ -234,19 +234,12 @@ void Model::SetLanguages(std::vector<Language> newLanguages)
     for (size_t l = 0; l < count; ++l)
         for (size_t i = 0; i < languages[l].letters.size(); ++i)
             states_[languages[l].letters[i] * count + l] = static_cast<uint8_t>(i + 1);
-    // Of each letter, the languages that write it, and its least cost alone in any.
-    std::vector<const uint8_t*> alone;  // none for a language still being learnt
-    for (const Language& language : languages) alone.push_back(language.alone.empty() ? nullptr : language.alone.data());
+    // Of each letter, the languages that write it.
     writers_.assign(symbols, {});
-    alone_.assign(symbols, 0);
     for (const Symbol s : letters) {
         const uint8_t* state = &states_[s * count];
-        uint8_t least = 255;
-        for (size_t l = 0; l < count; ++l) {
+        for (size_t l = 0; l < count; ++l)
             if (state[l] != foreign_[l]) writers_[s][l / 64] |= uint64_t{1} << (l % 64);
-            if (alone[l]) least = std::min(least, alone[l][state[l]]);
-        }
-        alone_[s] = count == 0 ? 0 : least;
     }
     // A script is written when some language writes one of its letters.
     std::vector<uint8_t> written(256, 0);
@@ -320,7 +313,6 @@ struct Model::ClassesWalk {
     void Step(char32_t c)
     {
         const Symbol symbol = c < 0x10000 ? bmp[c] : model.SymbolOf(c);
-        rough += alone[symbol];
         if (c == kLostCharacter) {
             eighths += kLostCharacterEighths;
             dotAfter = 0;
@@ -350,7 +342,7 @@ struct Model::ClassesWalk {
     // where it would be, whatever came before them.
     void Take(const AsciiRuns::Run& run)
     {
-        eighths += run.eighths, rough += run.rough;
+        eighths += run.eighths;
         for (size_t k = 0; k < Kinds; ++k) kindCost[k] += run.kinds[k];
         previous = run.lastClass;
         previousCase = run.lastCase;
@@ -358,6 +350,9 @@ struct Model::ClassesWalk {
         previousLetter = run.lastLetter;
         dotAfter = 0;
     }
+
+    // What the text costs so far at the least, in eighths.
+    uint64_t SoFar() const { return eighths + *std::min_element(kindCost.begin(), kindCost.end()); }
 
     double Total()
     {
@@ -374,10 +369,8 @@ struct Model::ClassesWalk {
     const uint8_t* ranked = model.ranked_.data();
     const uint8_t* withinOf = model.within.data();
     const Symbol* bmp = model.bmp_.data();
-    const uint8_t* alone = model.alone_.data();
     uint64_t eighths = 0;
     std::array<uint64_t, Kinds> kindCost{};  // the classes' cost as each kind of writing
-    uint64_t rough = 0;  // the letters' stand-in
     Symbol previous = kBoundary;  // the class of the character before
     int previousCase = 0;
     uint8_t previousScript = 0;  // of the letter before, in the same word
@@ -400,9 +393,9 @@ auto Model::WithKinds(Visit visit) const
     }
 }
 
-double Model::ClassesCost(std::u16string_view text, double* lettersRough, const AsciiRuns* runs) const
+double Model::ClassesCost(std::u16string_view text, const AsciiRuns* runs, double ceiling) const
 {
-    return WithKinds([&](auto kinds) { return ClassesCostAs<decltype(kinds)::value>(text, lettersRough, runs); });
+    return WithKinds([&](auto kinds) { return ClassesCostAs<decltype(kinds)::value>(text, runs, ceiling); });
 }
 
 AsciiRuns Model::RunsOf(std::u16string_view text) const
@@ -411,7 +404,7 @@ AsciiRuns Model::RunsOf(std::u16string_view text) const
 }
 
 template <size_t Kinds>
-double Model::ClassesCostAs(std::u16string_view text, double* lettersRough, const AsciiRuns* runs) const
+double Model::ClassesCostAs(std::u16string_view text, const AsciiRuns* runs, double ceiling) const
 {
     ClassesWalk<Kinds> walk(*this);
     // The runs, where the text keeps them.
@@ -422,7 +415,10 @@ double Model::ClassesCostAs(std::u16string_view text, double* lettersRough, cons
         return SameText(text.substr(r.from, r.to - r.from), std::u16string_view(runs->text_).substr(r.from, r.to - r.from));
     };
     size_t nextRun = run != runsEnd ? run->from : SIZE_MAX;
+    const double ceilingEighths = ceiling * 8;
     for (size_t i = 0; i < text.size(); ++i) {
+        // (Looked at now and then: the look costs as much as a step.)
+        if (i % 8 == 0 && static_cast<double>(walk.SoFar()) > ceilingEighths) return ceiling + 1;
         if (i >= nextRun) {
             while (run != runsEnd && run->from < i) ++run;  // passed amid a surrogate pair
             const AsciiRuns::Run* here = run != runsEnd && run->from == i ? run++ : nullptr;
@@ -440,7 +436,6 @@ double Model::ClassesCostAs(std::u16string_view text, double* lettersRough, cons
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         walk.Step(c);
     }
-    if (lettersRough) *lettersRough = static_cast<double>(walk.rough) / 8;
     return walk.Total();
 }
 
@@ -462,10 +457,10 @@ AsciiRuns Model::RunsOfAs(std::u16string_view text) const
             ClassesWalk<Kinds> walk(*this);
             walk.Step(text[from]);
             walk.Step(text[from + 1]);
-            walk.eighths = walk.rough = 0;
+            walk.eighths = 0;
             walk.kindCost = {};
             for (size_t i = from + 2; i < to; ++i) walk.Step(text[i]);
-            AsciiRuns::Run run{from, to, walk.eighths, walk.rough, {}, walk.previous,
+            AsciiRuns::Run run{from, to, walk.eighths, {}, walk.previous,
                                static_cast<uint8_t>(walk.previousCase), walk.previousScript,
                                static_cast<char16_t>(walk.previousLetter)};
             std::copy(walk.kindCost.begin(), walk.kindCost.end(), run.kinds.begin());
@@ -607,6 +602,10 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
     letters.clear();
     uint64_t word = kWordStart;
     bool beyondAscii = false;
+    // Garbage is given up on as soon as the words read so far cost too
+    // much at their least, where that is known (most of a ranking's are).
+    const double ceilingEighths = ceiling * 8;
+    int64_t least = 0;
     auto endWord = [&] {
         if (letters.empty()) return;
         auto [at, added] = words.at_.try_emplace(word, static_cast<uint32_t>(words.words_.size()));
@@ -617,6 +616,8 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
             words.letters_.insert(words.letters_.end(), letters.begin(), letters.end());
             words.costs_.resize(words.costs_.size() + 2 * all, WordCosts::kNotYet);
         }
+        const int32_t known = words.words_[at->second].least;
+        least += known != WordCosts::kNoLeastYet ? known : (beyondAscii ? -int64_t{knownWordBonus} : 0);
         pieces.push_back({at->second, 0});
         writes[0] |= writesWord[0], writes[1] |= writesWord[1];
         letters.clear();
@@ -624,21 +625,24 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
         beyondAscii = false;
         writesWord = {};
     };
-    auto visit = [&](char32_t c) {
-        if (c == kLostCharacter) return;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (c == kLostCharacter) continue;
         const Symbol symbol = SymbolOf(c);
-        if (byShape_[symbol]) return;  // no language writes it: the word goes on, at no cost here
+        if (byShape_[symbol]) continue;  // no language writes it: the word goes on, at no cost here
         if (!traits[symbol].letter) {
             endWord();
+            if (static_cast<double>(least) > ceilingEighths) return ceiling + 1;
             ++pieces.back().nonLetters;
-            return;
+            continue;
         }
         letters.push_back(symbol);
         word = WordHash(word, symbol);
         beyondAscii |= !AsciiLetter(symbol);
         writesWord[0] |= writers_[symbol][0], writesWord[1] |= writers_[symbol][1];
-    };
-    ForEachCodePoint(text, visit);
+    }
     endWord();
     ++pieces.back().nonLetters;  // the end
 
@@ -662,7 +666,6 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
 
     // Given up on at once when even each word at its least costs too much
     // (garbage, nearly always: most candidates of a ranking).
-    const double ceilingEighths = ceiling * 8;
     if (ceiling < kNoCeiling && CostsMoreThan(words, ceilingEighths)) return ceiling + 1;
 
     // The cheapest way to the end of each piece in each language.

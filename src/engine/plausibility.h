@@ -117,7 +117,7 @@ private:
     size_t likeliest_ = 0;  // the language that cost the last word worked out least
 };
 
-// A ceiling no text's letters reach (LettersCost): their cost in full.
+// A ceiling no cost reaches (ClassesCost, LettersCost): the cost in full.
 inline constexpr double kNoCeiling = 1e18;
 
 // The kinds of writing the classes' part tells apart at the most.
@@ -133,7 +133,7 @@ private:
     friend class Model;
     struct Run {
         size_t from, to;  // text[from, to), its cost counted from its third character
-        uint64_t eighths, rough;
+        uint64_t eighths;
         std::array<uint64_t, kMostKinds> kinds;
         // The walk's state after its last character.
         Symbol lastClass;
@@ -172,14 +172,11 @@ public:
     // The same, with the language that ends the text best.
     double Cost(std::u16string_view text, const Language*& language) const;
     // The two parts: classes, characters among their symbols and capitals;
-    // and the letters, under the languages. The classes' part gives, when
-    // asked, a quick stand-in for LettersCost from the same pass (each
-    // letter at what it costs on its own in the language that writes it
-    // most: with the classes' part, for choosing the texts worth judging in
-    // full); and comes quicker, the same, for a text that keeps the runs of
-    // ASCII of the text `runs` was made of in their places.
-    double ClassesCost(std::u16string_view text, double* lettersRough = nullptr,
-                       const AsciiRuns* runs = nullptr) const;
+    // and the letters, under the languages. The classes' part comes
+    // quicker, the same, for a text that keeps the runs of ASCII of the
+    // text `runs` was made of in their places; and is given up (more than
+    // `ceiling` returned) once what the text cost so far is more.
+    double ClassesCost(std::u16string_view text, const AsciiRuns* runs = nullptr, double ceiling = kNoCeiling) const;
     AsciiRuns RunsOf(std::u16string_view text) const;
     double LettersCost(std::u16string_view text, const Language*& language) const;
     // The same, with the words' costs kept in (and taken from) `words`, and
@@ -213,7 +210,7 @@ private:
     template <typename Visit>
     auto WithKinds(Visit visit) const;
     template <size_t Kinds>
-    double ClassesCostAs(std::u16string_view text, double* lettersRough, const AsciiRuns* runs) const;
+    double ClassesCostAs(std::u16string_view text, const AsciiRuns* runs, double ceiling) const;
     template <size_t Kinds>
     AsciiRuns RunsOfAs(std::u16string_view text) const;
 
@@ -225,7 +222,6 @@ private:
     std::vector<uint8_t> foreign_;  // of each language, the state of a foreign letter
     std::vector<size_t> widths_, nextAt_;  // of each language, its states, and where its table starts
     std::vector<uint8_t> nextAll_;  // every language's table
-    std::vector<uint8_t> alone_;    // of each symbol, its least cost on its own in any language
     std::vector<uint8_t> byShape_;  // of each symbol (see ByShape)
     Symbol firstAsciiLetter_ = 0, lastAsciiLetter_ = 0;  // ASCII's letters' symbols: one run
     // IsAsciiLetter, with no look-up of the inventory.

@@ -82,6 +82,26 @@ TEST(Plausibility, LettersCostUnderACeilingIsTheFullCostOrMore)
     }
 }
 
+// The classes' part given up under a ceiling: more than the ceiling, or
+// the cost in full (with the runs of ASCII taken whole, too).
+TEST(Plausibility, ClassesCostUnderACeilingIsTheFullCostOrMore)
+{
+    const Model& model = plausibility::ShippedModel();
+    for (const std::u16string& text : Texts()) {
+        const plausibility::AsciiRuns runs = model.RunsOf(text);
+        const double full = model.ClassesCost(text);
+        for (double ceiling = full - 40; ceiling <= full + 40; ceiling += 0.625) {
+            for (const plausibility::AsciiRuns* taken : {static_cast<const plausibility::AsciiRuns*>(nullptr), &runs}) {
+                const double capped = model.ClassesCost(text, taken, ceiling);
+                EXPECT_TRUE(capped > ceiling || capped == full) << Utf8(text) << " under " << ceiling;
+                if (full <= ceiling) {
+                    EXPECT_EQ(capped, full) << Utf8(text) << " under " << ceiling;
+                }
+            }
+        }
+    }
+}
+
 TEST(Plausibility, KeptWordCostsGiveTheCostsOfFreshOnes)
 {
     const Model& model = plausibility::ShippedModel();
@@ -100,8 +120,8 @@ TEST(Plausibility, KeptWordCostsGiveTheCostsOfFreshOnes)
 }
 
 // The classes' part of a text that keeps another's runs of ASCII in their
-// places is worked out from them; its cost and the letters' stand-in must
-// be what a walk through the whole text gives, whatever the text holds
+// places is worked out from them; its cost must be what a walk through
+// the whole text gives, whatever the text holds
 // where (capitals, a middle dot, a character beyond U+FFFF, a lost one
 // beside a run) and whether it keeps the runs or not.
 TEST(Plausibility, ClassesCostFromKeptRunsIsTheWholeWalks)
@@ -119,12 +139,8 @@ TEST(Plausibility, ClassesCostFromKeptRunsIsTheWholeWalks)
     }
     for (const std::u16string& of : texts) {
         const plausibility::AsciiRuns runs = model.RunsOf(of);
-        for (const std::u16string& text : texts) {
-            double rough = 0, roughFromRuns = 0;
-            const double whole = model.ClassesCost(text, &rough);
-            EXPECT_EQ(model.ClassesCost(text, &roughFromRuns, &runs), whole) << Utf8(text) << " with the runs of " << Utf8(of);
-            EXPECT_EQ(roughFromRuns, rough) << Utf8(text) << " with the runs of " << Utf8(of);
-        }
+        for (const std::u16string& text : texts)
+            EXPECT_EQ(model.ClassesCost(text, &runs), model.ClassesCost(text)) << Utf8(text) << " with the runs of " << Utf8(of);
     }
 }
 
