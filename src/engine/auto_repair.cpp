@@ -992,18 +992,39 @@ bool SmallLetterEndsCapitals(std::u16string_view text)
     return false;
 }
 
-// A list of letters, most of its items one letter beyond ASCII each, and
-// each letter once (ά έ ή ί ό ύ ώ; Nè, ò, à, ù): its words say nothing of
-// its language, and a code page read as another one letter for one makes a
-// list of another as readily (Ü İ Ş ß). (Items are what blanks part, less
-// the punctuation around them: misread words fall apart at signs, not at
-// blanks. A sentence says its à or é more than once.)
+// Whether one language writes every letter of a string (in either case).
+bool OneLanguageWrites(std::u16string_view letters)
+{
+    const plausibility::Model& model = plausibility::ShippedModel();
+    for (size_t l = 0; l < model.languages.size(); ++l) {
+        const size_t own = model.languages[l].letters.size();
+        auto writes = [&](char16_t c) {
+            const size_t state = model.StateOf(l, model.SymbolOf(c));
+            return state > 0 && state <= own;
+        };
+        if (std::all_of(letters.begin(), letters.end(), writes)) return true;
+    }
+    return false;
+}
+
+// A list of letters, most of its items one letter beyond ASCII each, or a
+// few Latin ones run together that one language writes (äöü ÄÖÜ ß, åäö
+// ÅÄÖ), and each letter once (ά έ ή ί ό ύ ώ; Nè, ò, à, ù): its words say
+// nothing of its language, and a code page read as another one letter for
+// one makes a list of another as readily (Ü İ Ş ß, дць). (Items are what
+// blanks part, less the punctuation around them: misread words fall apart
+// at signs, not at blanks. A sentence says its à or é more than once; a
+// misread word's Latin letters are seldom all one language's, nor alone
+// but for one word (òèïó, типу); words of other scripts, misread or not,
+// are all letters beyond ASCII.)
 bool ListsLetters(std::u16string_view text)
 {
     constexpr size_t kLetters = 3;
     auto punctuation = [](char16_t c) { return c < 0x80 && !IsAsciiAlpha(c) && !IsAsciiDigit(c); };
+    auto listed = [](char16_t c) { return c >= 0x80 && Letter(c); };
     std::u16string alone;
-    size_t inWords = 0;
+    size_t items = 0, inWords = 0;
+    bool runTogether = false;
     for (size_t i = 0; i < text.size();) {
         if (text[i] == u' ') {
             ++i;
@@ -1016,14 +1037,21 @@ bool ListsLetters(std::u16string_view text)
         while (!item.empty() && punctuation(item.front())) item.remove_prefix(1);
         while (!item.empty() && punctuation(item.back())) item.remove_suffix(1);
         if (std::none_of(item.begin(), item.end(), [](char16_t c) { return c >= 0x80; })) continue;
-        if (item.size() != 1 || !Letter(item[0]))
+        if (std::none_of(item.begin(), item.end(), [](char16_t c) { return Letter(c); })) continue;  // a sign
+        if (!std::all_of(item.begin(), item.end(), listed)) {
             ++inWords;
-        else if (alone.find(item[0]) == std::u16string::npos)
-            alone += item[0];
-        else
+            continue;
+        }
+        if (item.size() > 1 && !std::all_of(item.begin(), item.end(), [](char16_t c) { return LatinLetter(c); }))
             return false;
+        for (const char16_t c : item) {
+            if (alone.find(c) != std::u16string::npos) return false;
+            alone += c;
+        }
+        ++items;
+        runTogether |= item.size() > 1;
     }
-    return alone.size() >= kLetters && alone.size() > inWords;
+    return alone.size() >= kLetters && items >= 2 && items > inWords && (!runTogether || OneLanguageWrites(alone));
 }
 
 // Three signs or more alike in a row made letters (★★★★☆ to БЪБЪБЪБЪБЩ):
