@@ -992,31 +992,62 @@ bool SmallLetterEndsCapitals(std::u16string_view text)
     return false;
 }
 
-// Whether one language writes every letter of a string (in either case).
-bool OneLanguageWrites(std::u16string_view letters)
+// Whether a list holds half the letters beyond ASCII that some language
+// writes at least, and no letter it does not (German's äöü of its ä ö ü ß
+// á é; not Occitan's áàéò of ten, which is a misread байт).
+bool ListsALanguagesLetters(std::u16string_view list)
 {
     const plausibility::Model& model = plausibility::ShippedModel();
+    std::vector<plausibility::Symbol> listed;  // each letter once, whatever its case
+    for (const char16_t c : list)
+        if (std::find(listed.begin(), listed.end(), model.SymbolOf(c)) == listed.end()) listed.push_back(model.SymbolOf(c));
     for (size_t l = 0; l < model.languages.size(); ++l) {
-        const size_t own = model.languages[l].letters.size();
-        auto writes = [&](char16_t c) {
-            const size_t state = model.StateOf(l, model.SymbolOf(c));
-            return state > 0 && state <= own;
+        const std::vector<plausibility::Symbol>& own = model.languages[l].letters;
+        const auto beyondAscii = std::count_if(own.begin(), own.end(), [](plausibility::Symbol s) { return !plausibility::IsAsciiLetter(s); });
+        auto writes = [&](plausibility::Symbol s) {
+            const size_t state = model.StateOf(l, s);
+            return state > 0 && state <= own.size();
         };
-        if (std::all_of(letters.begin(), letters.end(), writes)) return true;
+        if (std::all_of(listed.begin(), listed.end(), writes) && 2 * listed.size() >= static_cast<size_t>(beyondAscii))
+            return true;
     }
     return false;
 }
 
+// The letter of ASCII a Latin letter of Latin-1 or Latin Extended-A is
+// written on, in small (ä, Å, ł: a, a, l); 0 for any other character.
+char16_t LatinBase(char16_t c)
+{
+    static constexpr std::u16string_view kLatin1 = u"aaaaaaaceeeeiiiidnooooo-ouuuuyts"  // - for × and ÷
+                                                   u"aaaaaaaceeeeiiiidnooooo-ouuuuyty";
+    static constexpr std::u16string_view kExtendedA = u"aaaaaaccccccccddddeeeeeeeeeegggg"
+                                                      u"gggghhhhiiiiiiiiiiiijjkkklllllll"
+                                                      u"lllnnnnnnnnnoooooooorrrrrrssssss"
+                                                      u"ssttttttuuuuuuuuuuuuwwyyyzzzzzzs";
+    if (c >= 0xC0 && c <= 0xFF) return kLatin1[c - 0xC0] == u'-' ? 0 : kLatin1[c - 0xC0];
+    if (c >= 0x100 && c <= 0x17F) return kExtendedA[c - 0x100];
+    return 0;
+}
+
+// Letters in the order of the alphabet they are written on (äöü, åäö,
+// ąćęłńóśźż), as a list gives them and a misread word seldom does.
+bool InAlphabetsOrder(std::u16string_view letters)
+{
+    for (size_t i = 0; i < letters.size(); ++i)
+        if (!LatinBase(letters[i]) || (i > 0 && LatinBase(letters[i]) < LatinBase(letters[i - 1]))) return false;
+    return true;
+}
+
 // A list of letters, most of its items one letter beyond ASCII each, or a
-// few Latin ones run together that one language writes (äöü ÄÖÜ ß, åäö
-// ÅÄÖ), and each letter once (ά έ ή ί ό ύ ώ; Nè, ò, à, ù): its words say
-// nothing of its language, and a code page read as another one letter for
-// one makes a list of another as readily (Ü İ Ş ß, дць). (Items are what
-// blanks part, less the punctuation around them: misread words fall apart
-// at signs, not at blanks. A sentence says its à or é more than once; a
-// misread word's Latin letters are seldom all one language's, nor alone
-// but for one word (òèïó, типу); words of other scripts, misread or not,
-// are all letters beyond ASCII.)
+// few Latin ones run together in the alphabet's order, a good part of one
+// language's (äöü ÄÖÜ ß, åäö), and each letter once (ά έ ή ί ό ύ ώ; Nè, ò, à,
+// ù): its words say nothing of its language, and a code page read as
+// another one letter for one makes a list of another as readily (Ü İ Ş ß,
+// дць). (Items are what blanks part, less the punctuation around them:
+// misread words fall apart at signs, not at blanks. A sentence says its à
+// or é more than once; a misread word's Latin letters are seldom all one
+// language's nor in order (òèïó, типу); words of other scripts, misread or
+// not, are all letters beyond ASCII.)
 bool ListsLetters(std::u16string_view text)
 {
     constexpr size_t kLetters = 3;
@@ -1042,8 +1073,7 @@ bool ListsLetters(std::u16string_view text)
             ++inWords;
             continue;
         }
-        if (item.size() > 1 && !std::all_of(item.begin(), item.end(), [](char16_t c) { return LatinLetter(c); }))
-            return false;
+        if (item.size() > 1 && !InAlphabetsOrder(item)) return false;
         for (const char16_t c : item) {
             if (alone.find(c) != std::u16string::npos) return false;
             alone += c;
@@ -1051,7 +1081,7 @@ bool ListsLetters(std::u16string_view text)
         ++items;
         runTogether |= item.size() > 1;
     }
-    return alone.size() >= kLetters && items >= 2 && items > inWords && (!runTogether || OneLanguageWrites(alone));
+    return alone.size() >= kLetters && items > inWords && (!runTogether || ListsALanguagesLetters(alone));
 }
 
 // Three signs or more alike in a row made letters (★★★★☆ to БЪБЪБЪБЪБЩ):
