@@ -997,19 +997,21 @@ bool SmallLetterEndsCapitals(std::u16string_view text)
 // á é; not Occitan's áàéò of ten, which is a misread байт).
 bool ListsALanguagesLetters(std::u16string_view list)
 {
+    using plausibility::Symbol;
     const plausibility::Model& model = plausibility::ShippedModel();
-    std::vector<plausibility::Symbol> listed;  // each letter once, whatever its case
+    std::vector<Symbol> listed;  // each letter once, whatever its case
     for (const char16_t c : list)
-        if (std::find(listed.begin(), listed.end(), model.SymbolOf(c)) == listed.end()) listed.push_back(model.SymbolOf(c));
+        if (std::find(listed.begin(), listed.end(), model.SymbolOf(c)) == listed.end())
+            listed.push_back(model.SymbolOf(c));
+    auto beyondAscii = [](Symbol s) { return !plausibility::IsAsciiLetter(s); };
     for (size_t l = 0; l < model.languages.size(); ++l) {
-        const std::vector<plausibility::Symbol>& own = model.languages[l].letters;
-        const auto beyondAscii = std::count_if(own.begin(), own.end(), [](plausibility::Symbol s) { return !plausibility::IsAsciiLetter(s); });
-        auto writes = [&](plausibility::Symbol s) {
+        const std::vector<Symbol>& own = model.languages[l].letters;
+        auto writes = [&](Symbol s) {
             const size_t state = model.StateOf(l, s);
             return state > 0 && state <= own.size();
         };
-        if (std::all_of(listed.begin(), listed.end(), writes) && 2 * listed.size() >= static_cast<size_t>(beyondAscii))
-            return true;
+        const auto ownBeyondAscii = static_cast<size_t>(std::count_if(own.begin(), own.end(), beyondAscii));
+        if (std::all_of(listed.begin(), listed.end(), writes) && 2 * listed.size() >= ownBeyondAscii) return true;
     }
     return false;
 }
