@@ -703,6 +703,12 @@ bool NumberBefore(std::u16string_view text, size_t at)
     return at > 0 && (DigitAt(text, at - 1) || (text[at - 1] == u' ' && DigitAt(text, at - 2)));
 }
 
+// A number just after a place, or after a blank there (≥5, ± 0.1).
+bool NumberAfter(std::u16string_view text, size_t at)
+{
+    return DigitAt(text, at + 1) || (at + 1 < text.size() && text[at + 1] == u' ' && DigitAt(text, at + 2));
+}
+
 // The ASCII letters just before a place, when they follow no letter (but
 // a product's dot, kg·m²): a unit's or a variable's name, if any.
 std::u16string_view NameBefore(std::u16string_view text, size_t at)
@@ -843,8 +849,7 @@ bool OhmsAt(std::u16string_view text, size_t at)
 bool SignOfANumberAt(std::u16string_view text, size_t at)
 {
     if (std::u16string_view(u"≤≥±≈≠").find(text[at]) != std::u16string_view::npos)
-        return (DigitAt(text, at + 1) || (at + 1 < text.size() && text[at + 1] == u' ' && DigitAt(text, at + 2))) &&
-               (at == 0 || !WordyAt(text, at - 1));
+        return NumberAfter(text, at) && (at == 0 || !WordyAt(text, at - 1));
     if (text[at] == u'°') return NumberBefore(text, at);
     return std::u16string_view(u"¼½¾ⁿ").find(text[at]) != std::u16string_view::npos && DigitAt(text, at - 1) &&
            !WordyAt(text, at + 1);
@@ -1006,10 +1011,7 @@ bool ListsALanguagesLetters(std::u16string_view list)
     auto beyondAscii = [](Symbol s) { return !plausibility::IsAsciiLetter(s); };
     for (size_t l = 0; l < model.languages.size(); ++l) {
         const std::vector<Symbol>& own = model.languages[l].letters;
-        auto writes = [&](Symbol s) {
-            const size_t state = model.StateOf(l, s);
-            return state > 0 && state <= own.size();
-        };
+        auto writes = [&](Symbol s) { return model.Writes(l, s); };
         const auto ownBeyondAscii = static_cast<size_t>(std::count_if(own.begin(), own.end(), beyondAscii));
         if (std::all_of(listed.begin(), listed.end(), writes) && 2 * listed.size() >= ownBeyondAscii) return true;
     }
@@ -1055,7 +1057,7 @@ bool ListsLetters(std::u16string_view text)
     constexpr size_t kLetters = 3;
     auto punctuation = [](char16_t c) { return c < 0x80 && !IsAsciiAlpha(c) && !IsAsciiDigit(c); };
     auto listed = [](char16_t c) { return c >= 0x80 && Letter(c); };
-    std::u16string alone;
+    std::u16string letters;  // every letter listed
     size_t items = 0, inWords = 0;
     bool runTogether = false;
     for (size_t i = 0; i < text.size();) {
@@ -1077,13 +1079,13 @@ bool ListsLetters(std::u16string_view text)
         }
         if (item.size() > 1 && !InAlphabetsOrder(item)) return false;
         for (const char16_t c : item) {
-            if (alone.find(c) != std::u16string::npos) return false;
-            alone += c;
+            if (letters.find(c) != std::u16string::npos) return false;
+            letters += c;
         }
         ++items;
         runTogether |= item.size() > 1;
     }
-    return alone.size() >= kLetters && items > inWords && (!runTogether || ListsALanguagesLetters(alone));
+    return letters.size() >= kLetters && items > inWords && (!runTogether || ListsALanguagesLetters(letters));
 }
 
 // Three signs or more alike in a row made letters (★★★★☆ to БЪБЪБЪБЪБЩ):

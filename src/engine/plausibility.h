@@ -189,6 +189,8 @@ public:
     double BetweenWordsCost(std::u16string_view text, const Language& language) const;
     // The state of a symbol in a language.
     size_t StateOf(size_t language, Symbol symbol) const { return states_[symbol * languages.size() + language]; }
+    // Whether a language writes a letter (its state is one of its own).
+    bool Writes(size_t language, Symbol symbol) const { return writers_[symbol][language / 64] >> (language % 64) & 1; }
     // Whether a symbol is a letter or mark of a script none of the languages
     // writes: the letters' part leaves it to the classes' (its place among
     // its script's letters, marks after letters, one script in a word).
