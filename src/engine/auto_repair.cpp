@@ -685,7 +685,7 @@ bool IsUnit(std::u16string_view name)
     static constexpr std::u16string_view kUnits[] = {
         u"m",  u"km", u"cm",  u"mm", u"dm",  u"nm",  u"ft", u"in",  u"mi", u"yd",  // lengths
         u"g",  u"kg", u"mg",  u"s",  u"ms",  u"h",   u"min",                       // masses, times
-        u"A",  u"mA", u"V",   u"kV", u"W",   u"kW",  u"MW", u"Wh",  u"kWh",        // electricity
+        u"A",  u"mA", u"V",   u"kV", u"W",   u"kW",  u"MW", u"Wh",  u"kWh", u"F", u"H", // electricity
         u"J",  u"kJ", u"N",   u"kN", u"Pa",  u"kPa", u"Hz", u"K",   u"C",  u"T",
         u"l",  u"L",  u"ml",  u"mol", u"cd", u"lm",  u"lx", u"eV",  u"rad", u"bar"};
     return std::find(std::begin(kUnits), std::end(kUnits), name) != std::end(kUnits);
@@ -820,6 +820,10 @@ bool LooksStillMisread(std::u16string_view repaired, std::u16string_view text)
         if (!Letter(before) || !Letter(after)) continue;
         // (But after what UTF-8's leads read as: Ã demain.)
         if (c == 0xA0 && spacesKept && before != u'Ã' && before != u'Â') continue;
+        // An acute accent after an ASCII letter is an apostrophe as typed on
+        // a keyboard with the accent's key (don´t, ttys´ler); misread UTF-8
+        // shows one after a lead (Ã´, Ð´).
+        if (c == 0xB4 && before < 0x80) continue;
         // A question mark for a byte a program could not show, amid letters beyond ASCII.
         if (MisreadSign(c) || (c == u'?' && (before >= 0x80 || after >= 0x80))) return true;
     }
@@ -833,14 +837,42 @@ bool BringsRareLetter(std::u16string_view text, std::u16string_view repaired)
     return false;
 }
 
-// Ohms after a number, with a prefix or none (5 kΩ, 10 Ω; 1252's ê in a DOS
-// console).
+// Ohms after a number, with a prefix or none (5 kΩ, 10 Ω), or the sign
+// standing by itself (the Ω symbol; 1252's ê in a DOS console, which is
+// no word alone).
 bool OhmsAt(std::u16string_view text, size_t at)
 {
     if (text[at] != u'Ω' || WordyAt(text, at + 1)) return false;
     size_t from = at;
     if (from > 0 && std::u16string_view(u"kMGmµ").find(text[from - 1]) != std::u16string_view::npos) --from;
-    return NumberBefore(text, from);
+    return NumberBefore(text, from) || from == 0 || !WordyAt(text, from - 1);
+}
+
+// A micro sign before its unit, after a number (10 µF, 5µs): a DOS
+// console's æ.
+bool MicroAt(std::u16string_view text, size_t at)
+{
+    if ((text[at] != 0xB5 && text[at] != u'μ') || !NumberBefore(text, at)) return false;
+    size_t end = at + 1;
+    while (end < text.size() && IsAsciiAlpha(text[end])) ++end;
+    return IsUnit(text.substr(at + 1, end - at - 1)) && !WordyAt(text, end);
+}
+
+// A Greek letter standing for a quantity or a function, apart from words,
+// beside an equals sign or a comparison, or before its argument's bracket
+// (α = 0.05, x ≤ β, Ω(n log n)): a DOS console's à, ê, é. (Not beside
+// other signs: Italian è alone is a word, <file> Φ a link.)
+bool VariableAt(std::u16string_view text, size_t at)
+{
+    if (text[at] < u'Α' || text[at] > u'ω' || WordyAt(text, at + 1) || (at > 0 && WordyAt(text, at - 1)))
+        return false;
+    // An equals sign or a comparison next to it, or past a blank (none past either end).
+    auto comparedAt = [&](int step) {
+        size_t near = at + step;
+        if (near < text.size() && text[near] == u' ') near += step;
+        return near < text.size() && std::u16string_view(u"=≠≤≥≈").find(text[near]) != std::u16string_view::npos;
+    };
+    return comparedAt(1) || comparedAt(-1) || (at + 1 < text.size() && text[at + 1] == u'(');
 }
 
 // A comparison before a number (≥5, ± 0.1); degrees, a fraction or a
@@ -861,7 +893,8 @@ bool SignOfANumberAt(std::u16string_view text, size_t at)
 bool PriceOrUnitAt(std::u16string_view text, size_t at)
 {
     static constexpr std::u16string_view kCurrencies = u"¢£¤¥₩₪₫€₱₴₹₺₽";
-    if (PowerAt(text, at) || UnitProductAt(text, at) || OhmsAt(text, at) || SignOfANumberAt(text, at))
+    if (PowerAt(text, at) || UnitProductAt(text, at) || OhmsAt(text, at) || MicroAt(text, at) || VariableAt(text, at) ||
+        SignOfANumberAt(text, at))
         return true;
     if (kCurrencies.find(text[at]) == std::u16string_view::npos) return false;
     const bool before = DigitAt(text, at + 1) && (at == 0 || !WordyAt(text, at - 1));
@@ -1249,6 +1282,29 @@ bool SignAtWordEdge(std::u16string_view text)
     return false;
 }
 
+// A DOS console's á where Windows-1252 text had a no-break space, as French
+// sets one inside « » and before : ; ! ? (½áxá╗, Erreur interneá: x): after
+// ½ or before ╗, or ending a word before such a sign where no language
+// knows the word so (Spanish and Portuguese ones do: está: Olá!).
+bool NoBreakSpaceInDos(std::u16string_view text)
+{
+    const plausibility::Model& model = plausibility::ShippedModel();
+    auto knownSomewhere = [&](std::u16string_view word) {
+        return std::any_of(model.languages.begin(), model.languages.end(),
+                           [&](const plausibility::Language& language) { return model.Knows(language, word); });
+    };
+    for (size_t i = 1; i < text.size(); ++i) {
+        if (text[i] != u'á') continue;
+        const char16_t after = i + 1 < text.size() ? text[i + 1] : u' ';
+        if (text[i - 1] == u'½' || after == u'╗') return true;
+        if (!Letter(text[i - 1]) || std::u16string_view(u":;!?").find(after) == std::u16string_view::npos) continue;
+        size_t from = i;
+        while (from > 0 && Letter(text[from - 1])) --from;
+        if (!knownSomewhere(text.substr(from, i + 1 - from))) return true;
+    }
+    return false;
+}
+
 // A capital beyond ASCII between two small letters (dÆerreur, rÚpertoire:
 // a DOS console's letters for ’ and é): names run so in ASCII alone.
 bool CapitalInWord(std::u16string_view text)
@@ -1339,7 +1395,7 @@ Evidence EvidenceOf(std::u16string_view text)
     // misread (as Latin-1 or in a DOS console, nearly always) as surely as
     // several letters would.
     if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; }) || SignInWord(text) ||
-        SignAtWordEdge(text) || CapitalInWord(text) || LoneWesternUtf8(text))
+        SignAtWordEdge(text) || CapitalInWord(text) || LoneWesternUtf8(text) || NoBreakSpaceInDos(text))
         tier = kManyCharacters;
     // A short text says less about itself: as much as one with fewer, and
     // with fewer than five, as little as a text can. (One character among

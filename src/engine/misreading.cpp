@@ -34,18 +34,21 @@ struct ToneMarked {
 };
 #include "vietnamese_table.inc"
 
-std::u16string WithTonesJoined(std::u16string text)
+// The text with its tone marks joined to their letters; none when a mark
+// follows what it cannot mark (a consonant, a letter with a tone already:
+// Yoruba's Nàìjíríà read so would be Nà́jíríà), which no Vietnamese writes.
+std::optional<std::u16string> WithTonesJoined(std::u16string text)
 {
+    auto tone = [](char16_t c) { return c == 0x300 || c == 0x301 || c == 0x303 || c == 0x309 || c == 0x323; };
     size_t out = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (out > 0 && text[i] >= 0x300 && text[i] <= 0x323) {
+        if (tone(text[i])) {
             const auto* joined = std::find_if(std::begin(kToneMarked), std::end(kToneMarked), [&](const ToneMarked& t) {
-                return t.letter == text[out - 1] && t.tone == text[i];
+                return out > 0 && t.letter == text[out - 1] && t.tone == text[i];
             });
-            if (joined != std::end(kToneMarked)) {
-                text[out - 1] = joined->marked;
-                continue;
-            }
+            if (joined == std::end(kToneMarked)) return std::nullopt;
+            text[out - 1] = joined->marked;
+            continue;
         }
         text[out++] = text[i];
     }

@@ -300,6 +300,12 @@ const SymbolTraits* TraitsOfSymbols()
     return traits.data();
 }
 
+// The signs French sets a no-break space before.
+bool FrenchSpaced(char32_t c) { return c == U':' || c == U';' || c == U'!' || c == U'?' || c == U'»'; }
+
+// What UTF-8's leads of Latin-1's letters and signs read as in Windows-1252.
+bool LeadReadAsWestern(char32_t c) { return c == 0xC2 || c == 0xC3; }
+
 }  // namespace
 
 // The classes' part of a text, a character at a time.
@@ -329,7 +335,22 @@ struct Model::ClassesWalk {
         if (script && previousScript && script != previousScript) eighths += kScriptSwitchEighths;
         previousScript = isLetter ? script : 0;
         const size_t pair = previous * n + symbolClass;
-        for (size_t k = 0; k < Kinds; ++k) kindCost[k] += nextOf[k][pair];
+        if (previous == noBreakSpace && beforeSpace != kBoundary && FrenchSpaced(c)) {
+            // French sets a no-break space before these: the two cost what
+            // the sign alone would after what came before the space (text
+            // seldom holds a no-break space, and only French sets it so).
+            for (size_t k = 0; k < Kinds; ++k)
+                kindCost[k] = kindCost[k] - nextOf[k][beforeSpace * n + noBreakSpace] + nextOf[k][beforeSpace * n + symbolClass];
+        } else {
+            for (size_t k = 0; k < Kinds; ++k) kindCost[k] += nextOf[k][pair];
+        }
+        // After a word or a number, as French sets it (not after Â or Ã:
+        // that is UTF-8 of a no-break space or à read as Western).
+        if (symbolClass == noBreakSpace)
+            beforeSpace = c == 0xA0 && (previous == latinLetter || previous == digit) && !LeadReadAsWestern(previousChar)
+                              ? previous
+                              : kBoundary;
+        previousChar = c;
         eighths += c < 0x10000 && ranked[c] ? ranked[c] : withinOf[symbol];
         const int caseState = c < 0x10000 ? caseOf[c] : 0;
         if (caseState) eighths += model.capital[previousCase][caseState - 1];
@@ -348,6 +369,7 @@ struct Model::ClassesWalk {
         previousCase = run.lastCase;
         previousScript = run.lastScript;
         previousLetter = run.lastLetter;
+        previousChar = 0;  // ASCII's
         dotAfter = 0;
     }
 
@@ -369,6 +391,10 @@ struct Model::ClassesWalk {
     const uint8_t* ranked = model.ranked_.data();
     const uint8_t* withinOf = model.within.data();
     const Symbol* bmp = model.bmp_.data();
+    const Symbol noBreakSpace = traits[bmp[0xA0]].symbolClass;
+    const Symbol latinLetter = traits[bmp[U'a']].symbolClass, digit = traits[bmp[U'0']].symbolClass;
+    Symbol beforeSpace = kBoundary;  // the class before the last no-break space, if it may be French's
+    char32_t previousChar = 0;
     uint64_t eighths = 0;
     std::array<uint64_t, Kinds> kindCost{};  // the classes' cost as each kind of writing
     Symbol previous = kBoundary;  // the class of the character before

@@ -151,6 +151,12 @@ const MisreadCase kMisread[] = {
     {"kk", u"Ілінген тыныс белгілері", {kUtf8As1251}},
     {"my", u"ကွန်ဂိုသမ္မတနိုင်ငံ", {kUtf8As1252}},
     {"dz", u"ཁྱད་ཆོས་ཞུན་དག", {kUtf8AsLatin1}},
+    // French no-break spaces, which a DOS console shows as á (Erreur interneá: x).
+    {"fr", u"Erreur interne\u00A0: impossible de lire le fichier", {{850, 1252}}},
+    {"fr", u"Souhaitez-vous vraiment continuer\u00A0?", {{437, 1252}}},
+    // An apostrophe typed with the acute accent's key, which no repair changes.
+    {"tr", u"grup elemanlarına bağlantı için izin verilen ttys´ler ve sunuculardır.", {{1252, 1254}}},
+    {"en", u"I don´t know what the café on the corner is called", {kUtf8As1252}},
 };
 
 std::optional<std::u16string> MisreadAll(const std::u16string& sentence, const Layers& layers)
@@ -207,6 +213,8 @@ const std::u16string kRight[] = {
     u"Bruk: x [VALG] \u2026 [NETTADRESSE] \u2026",
     u"exec [-cl] [-a navn] [kommando [argument \u2026]] [videresending \u2026]",
     u"Misslyckades att signalera pid \u201D0\u201D med \u201D0\u201D: x",
+    // Windows-1258 would make it Nà́jíríà: a tone mark on a letter that has one.
+    u"Nàìjíríà",
 };
 
 TEST(AutoRepair, LeavesRightTextAlone)
