@@ -152,7 +152,10 @@ public:
                 words_ = std::move(slot);
                 break;
             }
-        if (!words_) words_ = std::make_unique<plausibility::WordCosts>();
+        if (!words_) {
+            words_ = std::make_unique<plausibility::WordCosts>();
+            words_->Reserve(kKeptWords + kWordsOfARanking, plausibility::ShippedModel().languages.size());
+        }
         if (words_->WordCount() > kKeptWords) words_->Clear();
     }
     ~WordRoom()
@@ -170,7 +173,10 @@ public:
     plausibility::WordCosts& Words() { return *words_; }
 
 private:
-    static constexpr size_t kKeptWords = 2048;  // about 1.4 MB of costs
+    static constexpr size_t kKeptWords = 2048;
+    // Room beyond them for the words a ranking adds (its candidates' garbage
+    // mostly): some 1.1 MB in all.
+    static constexpr size_t kWordsOfARanking = 1024;
     static inline std::mutex mutex_;
     // Enough for the rankings a program runs at once (cpfix: a thread each).
     static inline std::array<std::unique_ptr<plausibility::WordCosts>, 16> kept_;

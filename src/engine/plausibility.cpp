@@ -36,7 +36,7 @@ constexpr char32_t kLostCharacter = 0xFFFD;
 // hold none. Once a text: some write it between words in place of a space.
 constexpr uint64_t kMiddleDotInWordEighths = 16 * 8;
 // Marks, beside the cost of leaving a word, that the language knows it.
-constexpr uint32_t kKnownWord = 1u << 16;
+constexpr uint16_t kKnownWord = 1u << 15;
 constexpr uint64_t kLostCharacterEighths = 6 * 8;
 // Each word may be in a language of its own, at a cost in eighths of a bit:
 // little for English amid another language and back (names of programs,
@@ -300,6 +300,10 @@ const SymbolTraits* TraitsOfSymbols()
     return traits.data();
 }
 
+// A word's cost as it is kept (WordCosts): a word of thousands of letters
+// costs what one of some hundreds does.
+uint16_t Kept(uint32_t cost) { return static_cast<uint16_t>(std::min<uint32_t>(cost, WordCosts::kMostCost)); }
+
 // The signs French sets a no-break space before.
 bool FrenchSpaced(char32_t c) { return c == U':' || c == U';' || c == U'!' || c == U'?' || c == U'»'; }
 
@@ -497,13 +501,34 @@ AsciiRuns Model::RunsOfAs(std::u16string_view text) const
     return runs;
 }
 
+void WordCosts::Reserve(size_t words, size_t languages)
+{
+    Clear();
+    words_.reserve(words);
+    letters_.reserve(words * 8);
+    costs_.reserve(words * 2 * languages);
+    slots_.assign(std::bit_ceil(2 * words), kNone);
+}
+
 void WordCosts::Clear()
 {
     chosenFor_.reset();
-    at_.clear();
+    std::fill(slots_.begin(), slots_.end(), kNone);
     words_.clear();
     letters_.clear();
     costs_.clear();
+}
+
+uint32_t& WordCosts::SlotOf(uint64_t hash)
+{
+    if (2 * (words_.size() + 1) > slots_.size()) {
+        // Grown past its room (a long text of many words): twice the slots.
+        slots_.assign(std::max<size_t>(64, 2 * slots_.size()), kNone);
+        for (uint32_t w = 0; w < words_.size(); ++w) SlotOf(words_[w].hash) = w;
+    }
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask)
+        if (slots_[at] == kNone || words_[slots_[at]].hash == hash) return slots_[at];
 }
 
 double Model::LettersCost(std::u16string_view text, const Language*& language) const
@@ -516,10 +541,10 @@ uint32_t Model::ForeignCost(size_t l, size_t length) const
 {
     const uint8_t* table = &nextAll_[nextAt_[l]];
     const size_t width = widths_[l], foreign = foreign_[l];
-    return table[foreign] + static_cast<uint32_t>(length - 1) * table[foreign * width + foreign] + table[foreign * width];
+    return Kept(table[foreign] + static_cast<uint32_t>(length - 1) * table[foreign * width + foreign]) + table[foreign * width];
 }
 
-bool Model::CostWord(const WordCosts::Word& word, const Symbol* letters, size_t l, uint32_t* costs, uint32_t most) const
+bool Model::CostWord(const WordCosts::Word& word, const Symbol* letters, size_t l, uint16_t* costs, uint32_t most) const
 {
     const size_t all = languages.size();
     const uint8_t* table = &nextAll_[nextAt_[l]];
@@ -527,7 +552,7 @@ bool Model::CostWord(const WordCosts::Word& word, const Symbol* letters, size_t 
     if (!(word.writers[l / 64] >> (l % 64) & 1)) {
         // A language that writes none of the word's letters: foreign throughout.
         const size_t foreign = foreign_[l];
-        costs[0] = table[foreign] + static_cast<uint32_t>(word.length - 1) * table[foreign * width + foreign];
+        costs[0] = Kept(table[foreign] + static_cast<uint32_t>(word.length - 1) * table[foreign * width + foreign]);
         costs[1] = table[foreign * width];
         return true;
     }
@@ -537,14 +562,14 @@ bool Model::CostWord(const WordCosts::Word& word, const Symbol* letters, size_t 
     for (size_t i = 0; i < word.length; ++i) {
         const uint8_t to = states_[letters[i] * all + l];
         cost += table[state * width + to];
-        if (cost > most) return false;
+        if (Kept(cost) > most) return false;
         state = to;
         own &= to != foreign_[l];
     }
     // A word the language is known to write is worth a little more than
     // its letters.
     const bool known = word.beyondAscii && own && knownWords.Contains(l, word.hash);
-    costs[0] = cost;
+    costs[0] = Kept(cost);
     costs[1] = table[state * width] | (known ? kKnownWord : 0);  // out of the word
     return true;
 }
@@ -554,7 +579,7 @@ int32_t Model::LeastCost(WordCosts& words, uint32_t word) const
     WordCosts::Word& inWords = words.words_[word];
     if (inWords.least != WordCosts::kNoLeastYet) return inWords.least;
     const size_t all = languages.size();
-    uint32_t* costs = &words.costs_[size_t{word} * 2 * all];
+    uint16_t* costs = &words.costs_[size_t{word} * 2 * all];
     const int64_t mostBonus = inWords.beyondAscii ? knownWordBonus : 0;
     // A language that writes none of its letters costs it as foreign
     // throughout: at least what the cheapest language costs any word of its
@@ -570,7 +595,7 @@ int32_t Model::LeastCost(WordCosts& words, uint32_t word) const
     }
     for (size_t n = 0, l = words.likeliest_ % all; n < all; ++n, l = (l + 1) % all) {
         if (!(inWords.writers[l / 64] >> (l % 64) & 1)) continue;
-        uint32_t* own = &costs[2 * l];
+        uint16_t* own = &costs[2 * l];
         const auto most = static_cast<uint32_t>(std::clamp<int64_t>(least - 1 + mostBonus, 0, UINT32_MAX));
         if (own[0] == WordCosts::kNotYet && !CostWord(inWords, &words.letters_[inWords.letters], l, own, most)) continue;
         const int64_t bonus = own[1] & kKnownWord ? knownWordBonus : 0;
@@ -634,17 +659,18 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
     int64_t least = 0;
     auto endWord = [&] {
         if (letters.empty()) return;
-        auto [at, added] = words.at_.try_emplace(word, static_cast<uint32_t>(words.words_.size()));
-        if (added) {
+        uint32_t& slot = words.SlotOf(word);
+        if (slot == WordCosts::kNone) {
+            slot = static_cast<uint32_t>(words.words_.size());
             words.words_.push_back({word, static_cast<uint32_t>(words.letters_.size()),
                                     static_cast<uint32_t>(letters.size()), beyondAscii, writesWord,
                                     WordCosts::kNoLeastYet});
             words.letters_.insert(words.letters_.end(), letters.begin(), letters.end());
             words.costs_.resize(words.costs_.size() + 2 * all, WordCosts::kNotYet);
         }
-        const int32_t known = words.words_[at->second].least;
+        const int32_t known = words.words_[slot].least;
         least += known != WordCosts::kNoLeastYet ? known : (beyondAscii ? -int64_t{knownWordBonus} : 0);
-        pieces.push_back({at->second, 0});
+        pieces.push_back({slot, 0});
         writes[0] |= writesWord[0], writes[1] |= writesWord[1];
         letters.clear();
         word = kWordStart;
@@ -706,9 +732,9 @@ double Model::LettersCost(std::u16string_view text, const Language*& language, W
             for (uint32_t& c : cost) c = std::min({c, best + kSwitchEighths, fromEnglish});
             if (english < count) cost[english] = std::min(cost[english], best + kEnglishSwitchEighths);
             const WordCosts::Word& inWords = words.words_[piece.word];
-            uint32_t* costs = &words.costs_[size_t{piece.word} * 2 * all];
+            uint16_t* costs = &words.costs_[size_t{piece.word} * 2 * all];
             for (size_t k = 0; k < count; ++k) {
-                uint32_t* own = &costs[2 * chosen[k]];
+                uint16_t* own = &costs[2 * chosen[k]];
                 if (own[0] == WordCosts::kNotYet) CostWord(inWords, &words.letters_[inWords.letters], chosen[k], own);
                 cost[k] += own[0];
                 if (own[1] & kKnownWord) cost[k] -= std::min<uint32_t>(cost[k], knownWordBonus);

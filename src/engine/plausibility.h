@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -76,9 +75,13 @@ inline uint64_t WordHash(uint64_t word, Symbol letter) { return (word ^ letter) 
 // costs what it costs, whatever text holds it.
 class WordCosts {
 public:
+    // Makes room for this many words at once in a model of this many
+    // languages, so that the room does not grow a piece at a time.
+    void Reserve(size_t words, size_t languages);
     // Forgets every word, keeping the room they took.
     void Clear();
     size_t WordCount() const { return words_.size(); }
+    static constexpr uint16_t kMostCost = UINT16_MAX - 1;  // what a word costs at the most (8,191 bits)
 
 private:
     friend class Model;
@@ -91,15 +94,19 @@ private:
         // (in eighths; kNoLeastYet until worked out).
         int32_t least;
     };
-    static constexpr uint32_t kNotYet = UINT32_MAX;  // a cost not worked out yet
+    static constexpr uint16_t kNotYet = UINT16_MAX;  // a cost not worked out yet
     static constexpr int32_t kNoLeastYet = INT32_MIN;
-    std::unordered_map<uint64_t, uint32_t> at_;  // a word (WordHash) -> its place in words_
+    // The place in words_ of a word (WordHash), and of the next slot to
+    // look in when a slot holds another word; where none is, kNone.
+    uint32_t& SlotOf(uint64_t hash);
+    static constexpr uint32_t kNone = UINT32_MAX;
+    std::vector<uint32_t> slots_;  // a power of two, at most half full
     std::vector<Word> words_;
     std::vector<Symbol> letters_;
     // Of each word, in each language, in eighths, worked out when first
     // asked for: within it, and out of it (with a mark when the language
     // knows the word).
-    std::vector<uint32_t> costs_;
+    std::vector<uint16_t> costs_;
     // Room for one text at a time, kept from text to text.
     struct Piece {
         uint32_t word;        // where its costs begin in costs_; for none, UINT32_MAX
@@ -232,7 +239,7 @@ private:
     std::vector<std::array<uint64_t, 2>> writers_;
     // What a word costs in a language; false, with nothing written, once
     // its letters cost more than `most`.
-    bool CostWord(const WordCosts::Word& word, const Symbol* letters, size_t language, uint32_t* costs,
+    bool CostWord(const WordCosts::Word& word, const Symbol* letters, size_t language, uint16_t* costs,
                   uint32_t most = UINT32_MAX) const;
     // What a word of `length` letters none of which a language writes costs in it.
     uint32_t ForeignCost(size_t language, size_t length) const;
