@@ -57,6 +57,7 @@ std::vector<Scenario> ScenariosOf(const std::string& language)
         {"UTF-8 as Latin-1", {M(65001, 28591)}},
         {"UTF-8 as 1251", {M(65001, 1251)}},
         {"UTF-8 twice", {M(65001, 1252), M(65001, 1252)}},
+        {"UTF-8 three times", {M(65001, 1252), M(65001, 1252), M(65001, 1252)}},
     };
     auto add = [&](std::string name, Layers layers) { s.push_back({std::move(name), std::move(layers)}); };
     const auto found = kAnsi.find(language);

@@ -94,11 +94,21 @@ bool FairCut(std::u16string_view text, size_t at)
     return SafeCut(text, at) || text[at] < 0x80 || (text[at] >= 0xC2 && text[at] <= 0xF4);
 }
 
+// Before a character of UTF-8 read as Western as many times as it was: a
+// lead read so is Ã and a sign, which read again is Ãƒ and two more (the
+// other leads begin what was a continuation): where to cut text misread
+// three times, and twice.
+bool CutBeforeWesternLeadTwice(std::u16string_view text, size_t at)
+{
+    return SafeCut(text, at) || (text[at] == u'Ã' && at + 1 < text.size() && text[at + 1] == u'ƒ');
+}
+bool CutBeforeWesternLead(std::u16string_view text, size_t at) { return SafeCut(text, at) || text[at] == u'Ã'; }
+
 // Where to cut near `at`, going by `step` (1 or -1), no further than kSlack
 // units: safely if the text lets, else fairly, else at `at`.
 size_t CutNear(std::u16string_view text, size_t at, int step)
 {
-    for (const auto cut : {SafeCut, FairCut}) {
+    for (const auto cut : {SafeCut, CutBeforeWesternLeadTwice, CutBeforeWesternLead, FairCut}) {
         size_t place = at;
         for (size_t moved = 0; moved <= kSlack; ++moved) {
             if (place == 0 || place >= text.size() || cut(text, place)) return place;
@@ -223,10 +233,13 @@ double PriorCost(const Layers& layers)
     // UTF-8 read twice as Western (Latin-1 and Windows-1252 alike give most
     // text the same bytes) or twice the same way is how text misread once is
     // saved and read again; any other two misreadings are seldom met.
+    // (So is text misread three times that way: saved and read once more.)
     auto western = [](const Misreading& m) { return m.readAs == 1252 || m.readAs == 28591; };
-    const bool again = layers.size() == 2 && layers[0].real == 65001 && layers[1].real == 65001 &&
-                       (layers[0].readAs == layers[1].readAs || (western(layers[0]) && western(layers[1])));
-    double cost = layers.size() < 2 ? 0 : again ? 4 : 16;
+    const bool again = std::all_of(layers.begin(), layers.end(), [&](const Misreading& m) {
+        return m.real == 65001 && (m.readAs == layers[0].readAs || (western(m) && western(layers[0])));
+    });
+    const double more = layers.empty() ? 0 : static_cast<double>(layers.size() - 1);
+    double cost = (again ? 4 : 16) * more;
     for (const Misreading& layer : layers) cost += PriorCost(layer);
     return cost;
 }
@@ -1431,6 +1444,7 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     // Windows-1251, saved, then read as Latin-1) under the most plausible
     // others: the ways text is misread twice nearly always. (Not under a
     // hopeless one: a step towards no repair.)
+    static constexpr int32_t kUtf8[] = {65001};
     std::vector<Candidate> seconds;
     for (size_t i = 0; i < ranking.candidates.size() && ranking.candidates[i].cost != kHopeless; ++i) {
         const Candidate& first = ranking.candidates[i];
@@ -1438,9 +1452,18 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
         if (i >= kSecondLayerFrom && !utf8) continue;
         // A first repair that reads as people write it was misread once.
         if (!CouldBeMisread(first.text)) continue;
-        static constexpr int32_t kUtf8[] = {65001};
         for (Candidate& second : OneLayer(costing, first.text, first.layers, first.evidence, utf8 ? RealCodePages() : kUtf8))
             seconds.push_back(std::move(second));
+    }
+    // And UTF-8 three times (ÃƒÂ©, what passed through one program more),
+    // under the repairs of UTF-8 twice that still could be misread.
+    const size_t twice = seconds.size();
+    for (size_t i = 0; i < twice; ++i) {
+        const Candidate& second = seconds[i];
+        const bool utf8Twice = second.layers[0].real == 65001 && second.layers[1].real == 65001;
+        if (second.cost == kHopeless || !utf8Twice || !CouldBeMisread(second.text)) continue;
+        for (Candidate& third : OneLayer(costing, second.text, second.layers, second.evidence, kUtf8))
+            seconds.push_back(std::move(third));
     }
     // (A first misreading undone never gives the text back; a second may.)
     std::erase_if(seconds, [&](const Candidate& c) { return SameText(c.text, text); });
@@ -1546,7 +1569,9 @@ std::string Describe(const Layers& layers)
 {
     auto one = [](const Misreading& m) { return CodePageName(m.real) + " read as " + CodePageName(m.readAs); };
     if (layers.empty()) return {};
-    if (layers.size() == 2 && layers[0] == layers[1]) return one(layers[0]) + ", twice";
+    const bool alike = std::all_of(layers.begin(), layers.end(), [&](const Misreading& m) { return m == layers[0]; });
+    if (alike && layers.size() == 2) return one(layers[0]) + ", twice";
+    if (alike && layers.size() == 3) return one(layers[0]) + ", three times";
     std::string text = one(layers[0]);
     for (size_t i = 1; i < layers.size(); ++i) text += ", then " + one(layers[i]);
     return text;

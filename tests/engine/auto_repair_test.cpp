@@ -55,6 +55,8 @@ const MisreadCase kMisread[] = {
     {"de", u"Fehler in der Verarbeitung der Adressliste: Größe unbekannt", {kUtf8As1252}},
     {"de", u"Die Änderungen können nicht übernommen werden.", {kUtf8AsLatin1}},
     {"de", u"Die Änderungen können nicht übernommen werden.", {kUtf8As1252, kUtf8As1252}},
+    {"de", u"Die Änderungen können nicht übernommen werden.", {kUtf8As1252, kUtf8As1252, kUtf8As1252}},
+    {"ru", u"Ошибка аутентификации пользователя", {kUtf8As1251, kUtf8As1252, kUtf8AsLatin1}},
     {"fr", u"Entrée dynamique DT_SYMTAB corrompue", {kUtf8As1252}},
     {"fr", u"Entrée dynamique DT_SYMTAB corrompue", {kUtf8AsLatin1}},
     {"fr", u"« Impossible de créer le répertoire » : x", {kUtf8As1252, kUtf8As1252}},
@@ -313,6 +315,7 @@ TEST(AutoRepair, DescribesLayers)
 {
     EXPECT_EQ(Describe({kUtf8As1252}), "UTF-8 read as Windows-1252");
     EXPECT_EQ(Describe({kUtf8As1252, kUtf8As1252}), "UTF-8 read as Windows-1252, twice");
+    EXPECT_EQ(Describe({kUtf8As1252, kUtf8As1252, kUtf8As1252}), "UTF-8 read as Windows-1252, three times");
     EXPECT_EQ(Describe({{1251, 866}, kUtf8AsLatin1}), "DOS 866 read as Windows-1251, then UTF-8 read as Latin-1");
     EXPECT_EQ(Describe({}), "");
 }
@@ -551,6 +554,21 @@ TEST(AutoRepair, FirstRepairThatReadsAsWrittenIsNotUndoneAgain)
 
 // A long text is judged by a part; the whole is then undone, also where the
 // part ends in the middle of a sequence.
+// A long text of a script written without spaces, misread three times: the
+// part judged is cut where no character of any of the layers is.
+TEST(AutoRepair, LongTextMisreadThreeTimesIsCutBetweenCharacters)
+{
+    const std::u16string sentence =
+        u"กรุงเทพมหานครเป็นเมืองหลวงและนครที่มีประชากรมากที่สุดของประเทศไทย เป็นศูนย์กลางการปกครอง การศึกษา การคมนาคมขนส่ง";
+    const std::optional<std::u16string> misread = MisreadAll(sentence, {kUtf8As1252, kUtf8As1252, kUtf8As1252});
+    ASSERT_TRUE(misread);
+    ASSERT_GT(misread->size(), 512u);
+    const AutoRepair repair = RepairAutomatically(*misread);
+    ASSERT_EQ(repair.verdict, Verdict::Repaired);
+    EXPECT_EQ(Utf8(repair.text), Utf8(sentence));
+    EXPECT_EQ(repair.layers.size(), 3u);
+}
+
 TEST(AutoRepair, RepairsTheWholeOfALongText)
 {
     std::u16string sentence;
