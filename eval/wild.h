@@ -24,6 +24,7 @@ struct Case {
 };
 
 constexpr Misreading kUtf8As1252{1252, 65001};
+constexpr Misreading kUtf8As1251{1251, 65001};
 
 // The bytes 1252 leaves undefined, which Windows gives as C1 controls.
 inline bool Undefined1252(char16_t c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
@@ -123,6 +124,15 @@ inline std::optional<Case> MisreadLine(const std::u16string& right, const std::u
     const std::optional<std::u16string> misread = Misread(text, kUtf8As1252);
     if (!BeyondAscii(right) || !misread || *misread == text) return std::nullopt;
     return Case{right + u"\n" + *misread, right + u"\n" + text};
+}
+
+// Two lines misread two ways, as a paste from two places: UTF-8 read as
+// Windows-1252, then UTF-8 read as Windows-1251.
+inline std::optional<Case> LinesMisreadTwoWays(const std::u16string& first, const std::u16string& second)
+{
+    const std::optional<std::u16string> one = Misread(first, kUtf8As1252), other = Misread(second, kUtf8As1251);
+    if (!one || !other || *one == first || *other == second) return std::nullopt;
+    return Case{*one + u"\n" + *other, first + u"\n" + second};
 }
 
 // One word misread in a sentence whose other words beyond ASCII are right:

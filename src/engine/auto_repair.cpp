@@ -1335,6 +1335,13 @@ bool CapitalInWord(std::u16string_view text)
     return false;
 }
 
+// Whether a text costs fewer bits than another as people write.
+bool ReadsBetter(std::u16string_view text, std::u16string_view other)
+{
+    const plausibility::Model& model = plausibility::ShippedModel();
+    return model.Cost(text) < model.Cost(other);
+}
+
 }  // namespace
 
 // A letter or two misread in a word make a word a language knows of one
@@ -1403,7 +1410,7 @@ bool PlausibleRepair(std::u16string_view text, const Candidate& best)
 }
 
 const Judgement kJudgement = {{24, 12, 6, 4, 4}, {15, 12, 10, 14, 10}, 4, 6, 10};
-const Judgement kUnaskedJudgement = {{40, 40, 24, 20, 16}, {40, 40, 40, 28, 16}, 4, 40, 40};
+const Judgement kUnaskedJudgement = {{40, 40, 24, 20, 16}, {40, 40, 40, 28, 16}, 4, 40, 40, true};
 
 Evidence EvidenceOf(std::u16string_view text)
 {
@@ -1500,12 +1507,36 @@ Ranking RankRepairs(std::u16string_view whole, const Judgement& judgement)
     return ranking;
 }
 
+namespace {
+
+// Lines misread in places, read again, or beyond the part judged may be
+// lines misread in other ways (UTF-8 read as 1252 above UTF-8 read as
+// 1251): the lines judged each by itself, where that reads better. Unasked,
+// a repair that leaves lines the key would repair is none.
+AutoRepair WholeOrLines(std::u16string_view text, Asking asking, const Ranking& ranking, AutoRepair whole)
+{
+    const Candidate& best = ranking.candidates.front();
+    const bool sampled = ranking.judged.size() != text.size();
+    if (!(best.inPlaces || best.layers.size() > 1 || sampled) || text.find(u'\n') == std::u16string_view::npos)
+        return whole;
+    const Judgement& judgement = asking == Asking::Asked ? kJudgement : kUnaskedJudgement;
+    std::optional<AutoRepair> lines = RepairEachPart(text, judgement, ranking);
+    if (lines && ReadsBetter(lines->text, whole.text)) return std::move(*lines);
+    if (asking == Asking::Unasked)
+        if (std::optional<AutoRepair> asked = RepairEachPart(text, kJudgement, ranking))
+            if (ReadsBetter(asked->text, whole.text)) return {Verdict::NotSure, {}, {}};
+    return whole;
+}
+
+}  // namespace
+
 AutoRepair RepairAutomatically(std::u16string_view text, Asking asking)
 {
     const Judgement& judgement = asking == Asking::Asked ? kJudgement : kUnaskedJudgement;
     const Ranking ranking = RankRepairs(text, judgement);
     if (ranking.verdict == Verdict::Repaired)
-        if (std::optional<AutoRepair> whole = UndoWhole(text, ranking)) return std::move(*whole);
+        if (std::optional<AutoRepair> whole = UndoWhole(text, ranking))
+            return WholeOrLines(text, asking, ranking, std::move(*whole));
     if (std::optional<AutoRepair> parts = RepairParts(text, judgement, ranking)) return std::move(*parts);
     return {ranking.verdict == Verdict::Repaired ? Verdict::NotSure : ranking.verdict, {}, {}};
 }

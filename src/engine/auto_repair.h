@@ -57,6 +57,9 @@ struct Judgement {
     // Enough for a repair that makes known words of unknown ones
     // (MakesKnownWords), whatever the evidence.
     double knownGain, knownLead;
+    // Whether parts are repaired only when none is left in doubt (a line
+    // repaired, the next "not sure", is no repair).
+    bool allPartsOrNone = false;
 };
 extern const Judgement kJudgement;
 extern const Judgement kUnaskedJudgement;  // stricter: for repairs nobody asked for
@@ -92,6 +95,9 @@ AutoRepair RepairAutomatically(std::u16string_view text, Asking asking = Asking:
 // The layers are those of the largest part repaired. `whole` is the
 // text's own ranking, which stands for a part that holds all of it but ASCII.
 std::optional<AutoRepair> RepairParts(std::u16string_view text, const Judgement& judgement, const Ranking& whole);
+// The same, even where one misreading undoes the whole text (which
+// RepairParts leaves to it).
+std::optional<AutoRepair> RepairEachPart(std::u16string_view text, const Judgement& judgement, const Ranking& whole);
 
 // The best candidate's misreadings undone in the whole text; for a long text
 // judged by a part, else the likeliest misreadings that give that part the

@@ -23,13 +23,17 @@ bool BeyondAscii(std::u16string_view text)
     return std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
 }
 
-// Whether a part holds a letter beyond ASCII: quotes and dashes alone say
-// too little to be judged by themselves.
+// Whether a part holds a letter beyond ASCII, or two characters beyond it
+// side by side (misread Hebrew is signs alone: ×”×¢): quotes and dashes
+// alone say too little to be judged by themselves.
 bool HoldsLetterBeyondAscii(std::u16string_view text)
 {
     const plausibility::Model& model = plausibility::ShippedModel();
-    return std::any_of(text.begin(), text.end(),
-                       [&](char16_t c) { return c >= 0x80 && plausibility::IsLetter(model.SymbolOf(c)); });
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] < 0x80) continue;
+        if (plausibility::IsLetter(model.SymbolOf(text[i])) || (i + 1 < text.size() && text[i + 1] >= 0x80)) return true;
+    }
+    return false;
 }
 
 struct Part {
@@ -136,15 +140,19 @@ public:
     {
         const std::vector<Part> lines = Lines(text_);
         for (const Part& line : lines) {
-            if (lines.size() > 1 && TryWhole(line) != Outcome::Judged) continue;
+            const Outcome outcome = lines.size() > 1 ? TryWhole(line) : Outcome::Judged;
+            if (outcome == Outcome::Repaired || outcome == Outcome::Right) continue;
+            const size_t repaired = repairs_.size();
             for (const Part& run : Runs(text_.substr(line.at, line.length)))
-                TryWhole({line.at + run.at, run.length});
+                doubtful_ |= TryWhole({line.at + run.at, run.length}) == Outcome::Doubtful;
+            // A line not sure of stays in doubt unless a run of it was repaired.
+            doubtful_ |= outcome == Outcome::Doubtful && repairs_.size() == repaired;
         }
     }
 
     std::optional<AutoRepair> Result() const
     {
-        if (repairs_.empty()) return std::nullopt;
+        if (repairs_.empty() || (judgement_.allPartsOrNone && doubtful_)) return std::nullopt;
         AutoRepair result{Verdict::Repaired, {}, {}};
         size_t at = 0, largest = 0;
         for (const auto& [part, repair] : repairs_) {
@@ -162,7 +170,8 @@ private:
     enum class Outcome {
         Repaired,   // taken
         Right,      // the part reads as it is: nothing to look for within it
-        Judged,     // neither: its pieces may tell more
+        Doubtful,   // not sure: its pieces may tell more
+        Judged,     // none of these: its pieces may tell more
     };
 
     Outcome TryWhole(const Part& part)
@@ -181,7 +190,7 @@ private:
         // A part that some misreading could have made and none improves
         // reads as it is.
         if (ranking.verdict == Verdict::LooksRight && !ranking.candidates.empty()) return Outcome::Right;
-        return Outcome::Judged;
+        return ranking.verdict == Verdict::NotSure ? Outcome::Doubtful : Outcome::Judged;
     }
 
     void Keep(const Part& part, AutoRepair repair)
@@ -196,20 +205,28 @@ private:
     const Ranking& whole_;
     size_t firstBeyond_, endBeyond_;  // where the text's characters beyond ASCII begin and end
     std::vector<std::pair<Part, AutoRepair>> repairs_;  // in the text's order
+    bool doubtful_ = false;  // a part not sure of was left as it was
 };
 
 }  // namespace
 
-std::optional<AutoRepair> RepairParts(std::u16string_view text, const Judgement& judgement, const Ranking& whole)
+std::optional<AutoRepair> RepairEachPart(std::u16string_view text, const Judgement& judgement, const Ranking& whole)
 {
     if (text.size() > kMostUnits) return std::nullopt;
-    // Text that one misreading undoes throughout was judged as a whole: its
-    // parts are not judged again. (Not where the reading lost bytes: it may
-    // have taken a right line's letters for what was left of them.)
-    if (!whole.candidates.empty() && !whole.candidates.front().inPlaces && !whole.candidates.front().lost &&
-        UndoWhole(text, whole))
-        return std::nullopt;
     PartsRepair parts(text, judgement, whole);
     parts.Repair();
     return parts.Result();
+}
+
+std::optional<AutoRepair> RepairParts(std::u16string_view text, const Judgement& judgement, const Ranking& whole)
+{
+    // Text that one misreading undoes throughout was judged as a whole: its
+    // parts are not judged again. (Not where the reading lost bytes: it may
+    // have taken a right line's letters for what was left of them; nor where
+    // it took two: lines misread two ways, one undone in places and the
+    // other's letters read again.)
+    const Candidate* best = whole.candidates.empty() ? nullptr : &whole.candidates.front();
+    if (best && !best->inPlaces && !best->lost && best->layers.size() == 1 && UndoWhole(text, whole))
+        return std::nullopt;
+    return RepairEachPart(text, judgement, whole);
 }

@@ -527,6 +527,36 @@ TEST(AutoRepair, RepairInPlacesLeavesNoMisreadWordsBehind)
     }
 }
 
+// A paste from two places: one line UTF-8 read as Windows-1252, the next
+// UTF-8 read as Windows-1251. Undone in places by one of them, the other
+// line was left misread (or read again into more mojibake); misread Hebrew
+// is signs alone, which a line must hold no letter to be judged by.
+TEST(AutoRepair, RepairsLinesMisreadTwoWays)
+{
+    const std::pair<std::u16string, std::u16string> lines[] = {
+        {u"Le café est fermé le dimanche.", u"Магазин закрыт по воскресеньям."},
+        {u"# Hlavička", u"# záznamov bude odstránených."},
+        {u"(הערות)", u"(שניות)"},
+    };
+    for (const auto& [first, second] : lines) {
+        const std::u16string text = *Misread(first, kUtf8As1252) + u"\n" + *Misread(second, kUtf8As1251);
+        const AutoRepair repair = RepairAutomatically(text);
+        EXPECT_EQ(repair.verdict, Verdict::Repaired) << Utf8(text);
+        EXPECT_EQ(Utf8(repair.text), Utf8(first + u"\n" + second));
+    }
+}
+
+// Nobody asked: a text of which a line is repaired and another left "not
+// sure" is not repaired at all, where the key repairs both.
+TEST(AutoRepair, UnaskedRepairsAllLinesOrNone)
+{
+    const std::u16string first = u"Die Straße vor dem Bahnhof wird nächste Woche gesperrt.", second = u"Öl";
+    const std::u16string text = *Misread(first, kUtf8As1252) + u"\n" + *Misread(second, kUtf8As1251);
+    EXPECT_EQ(Utf8(RepairAutomatically(text).text), Utf8(first + u"\n" + second));
+    const AutoRepair unasked = RepairAutomatically(text, Asking::Unasked);
+    EXPECT_NE(unasked.verdict, Verdict::Repaired) << Utf8(unasked.text);
+}
+
 // Hebrew ר misread as Windows-1252 is × and ¨; taken for 1257's bytes, ¨ would
 // make U+05CD, which Unicode gives no character.
 TEST(AutoRepair, NeverMakesACodePointUnicodeLeavesUnassigned)
