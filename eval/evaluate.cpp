@@ -76,6 +76,7 @@ std::vector<Scenario> ScenariosOf(const std::string& language)
     }
     // The language's own code page read as Western.
     if (ansi != 1251 && ansi != 1252) add(Short(ansi) + " as 1252", {M(ansi, 1252)});
+    if (ansi == 1250) add("ISO 8859-2 as Latin-1", {M(28592, 28591)});
     if (ansi == 932 || ansi == 936 || ansi == 949 || ansi == 950) add(Short(ansi) + " as Latin-1", {M(ansi, 28591)});
     // Western text read on a Russian Windows, and in a console.
     if (language == "de" || language == "fr" || language == "es" || language == "pt") {

@@ -218,6 +218,8 @@ double PriorCost(Misreading m)
     auto windows = [](int32_t cp) { return (cp >= 1250 && cp <= 1258) || cp == 874 || (cp >= 932 && cp <= 950); };
     if (m.real == 65001) return western(m.readAs) || m.readAs == 1251 ? 2 : windows(m.readAs) ? 4 : 6;
     if (western(m.readAs) && windows(m.real)) return 4;
+    // Central European mail and pages of the years before UTF-8.
+    if (western(m.readAs) && m.real == 28592) return 6;
     if (m.real == 1252 && (m.readAs == 1251 || m.readAs == 850 || m.readAs == 437)) return 6;
     if ((m.real == 1251 && (m.readAs == 866 || m.readAs == 20866)) ||
         (m.readAs == 1251 && (m.real == 866 || m.real == 20866 || m.real == 21866)))
@@ -240,6 +242,10 @@ double PriorCost(const Layers& layers)
     });
     const double more = layers.empty() ? 0 : static_cast<double>(layers.size() - 1);
     double cost = (again ? 4 : 16) * more;
+    // Misread text is saved in the code page it was read in, or as UTF-8;
+    // saved in another, then read wrong again, it is seldom met.
+    for (size_t i = 0; i + 1 < layers.size(); ++i)
+        if (layers[i + 1].real != 65001 && layers[i + 1].real != layers[i].readAs) cost += 16;
     for (const Misreading& layer : layers) cost += PriorCost(layer);
     return cost;
 }

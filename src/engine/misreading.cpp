@@ -21,7 +21,7 @@ constexpr int32_t kUtf8 = 65001;
 constexpr int32_t kReadAs[] = {kLatin1, 1252, 1250, 1251, 1253, 1254, 1257, 866, 437, 850,
                                20866,   10000, 1255, 1256, 1258, 874, 932, 936};
 constexpr int32_t kReal[] = {kUtf8, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 874,
-                             866,   20866, 21866, 28595, 932, 936, 949, 950};
+                             866,   20866, 21866, 28592, 28595, 932, 936, 949, 950};
 constexpr int32_t kVietnamese = 1258;
 // Characters a text may lose on the way with none of its sequences coming
 // through whole, and still be told misread UTF-8 (a word or two).
@@ -549,6 +549,7 @@ std::string CodePageName(int32_t number)
     static const std::map<int32_t, std::string> names = {
         {kUtf8, "UTF-8"},        {kLatin1, "Latin-1"},      {437, "DOS 437"},     {850, "DOS 850"},
         {866, "DOS 866"},        {20866, "KOI8-R"},         {21866, "KOI8-U"},     {28595, "ISO 8859-5"},
+        {28592, "ISO 8859-2"},
         {10000, "Mac Roman"},    {932, "Shift-JIS"},        {936, "GBK"},          {949, "Korean (EUC-KR)"},
         {950, "Big5"},
     };

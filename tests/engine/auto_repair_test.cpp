@@ -153,6 +153,10 @@ const MisreadCase kMisread[] = {
     {"kk", u"Ілінген тыныс белгілері", {kUtf8As1251}},
     {"my", u"ကွန်ဂိုသမ္မတနိုင်ငံ", {kUtf8As1252}},
     {"dz", u"ཁྱད་ཆོས་ཞུན་དག", {kUtf8AsLatin1}},
+    // Central European text of mail and pages in ISO 8859-2, whose š ž ť ľ ą ś ź
+    // Windows-1250 gives for other bytes.
+    {"cs", u"Příliš žluťoučký kůň úpěl ďábelské ódy.", {{28591, 28592}}},
+    {"pl", u"Właściwości systemu: zażółć gęślą jaźń", {{28591, 28592}}},
     // French no-break spaces, which a DOS console shows as á (Erreur interneá: x).
     {"fr", u"Erreur interne\u00A0: impossible de lire le fichier", {{850, 1252}}},
     {"fr", u"Souhaitez-vous vraiment continuer\u00A0?", {{437, 1252}}},
