@@ -96,19 +96,20 @@ bool FairCut(std::u16string_view text, size_t at)
 
 // Before a character of UTF-8 read as Western as many times as it was: a
 // lead read so is Ã and a sign, which read again is Ãƒ and two more (the
-// other leads begin what was a continuation): where to cut text misread
-// three times, and twice.
-bool CutBeforeWesternLeadTwice(std::u16string_view text, size_t at)
+// other leads begin what was a continuation). Before a lead read so twice,
+// text misread three times and twice is cut between characters; before one
+// read so once, text misread twice.
+bool CutBeforeLeadReadTwice(std::u16string_view text, size_t at)
 {
     return SafeCut(text, at) || (text[at] == u'Ã' && at + 1 < text.size() && text[at + 1] == u'ƒ');
 }
-bool CutBeforeWesternLead(std::u16string_view text, size_t at) { return SafeCut(text, at) || text[at] == u'Ã'; }
+bool CutBeforeLeadRead(std::u16string_view text, size_t at) { return SafeCut(text, at) || text[at] == u'Ã'; }
 
 // Where to cut near `at`, going by `step` (1 or -1), no further than kSlack
 // units: safely if the text lets, else fairly, else at `at`.
 size_t CutNear(std::u16string_view text, size_t at, int step)
 {
-    for (const auto cut : {SafeCut, CutBeforeWesternLeadTwice, CutBeforeWesternLead, FairCut}) {
+    for (const auto cut : {SafeCut, CutBeforeLeadReadTwice, CutBeforeLeadRead, FairCut}) {
         size_t place = at;
         for (size_t moved = 0; moved <= kSlack; ++moved) {
             if (place == 0 || place >= text.size() || cut(text, place)) return place;

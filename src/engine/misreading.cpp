@@ -548,10 +548,9 @@ std::string CodePageName(int32_t number)
 {
     static const std::map<int32_t, std::string> names = {
         {kUtf8, "UTF-8"},        {kLatin1, "Latin-1"},      {437, "DOS 437"},     {850, "DOS 850"},
-        {866, "DOS 866"},        {20866, "KOI8-R"},         {21866, "KOI8-U"},     {28595, "ISO 8859-5"},
-        {28592, "ISO 8859-2"},
-        {10000, "Mac Roman"},    {932, "Shift-JIS"},        {936, "GBK"},          {949, "Korean (EUC-KR)"},
-        {950, "Big5"},
+        {866, "DOS 866"},        {20866, "KOI8-R"},         {21866, "KOI8-U"},     {28592, "ISO 8859-2"},
+        {28595, "ISO 8859-5"},   {10000, "Mac Roman"},      {932, "Shift-JIS"},    {936, "GBK"},
+        {949, "Korean (EUC-KR)"}, {950, "Big5"},
     };
     const auto known = names.find(number);
     if (known != names.end()) return known->second;

@@ -343,17 +343,18 @@ struct Model::ClassesWalk {
             // French sets a no-break space before these: the two cost what
             // the sign alone would after what came before the space (text
             // seldom holds a no-break space, and only French sets it so).
+            const size_t fromBefore = beforeSpace * n;
             for (size_t k = 0; k < Kinds; ++k)
-                kindCost[k] = kindCost[k] - nextOf[k][beforeSpace * n + noBreakSpace] + nextOf[k][beforeSpace * n + symbolClass];
+                kindCost[k] = kindCost[k] - nextOf[k][fromBefore + noBreakSpace] + nextOf[k][fromBefore + symbolClass];
         } else {
             for (size_t k = 0; k < Kinds; ++k) kindCost[k] += nextOf[k][pair];
         }
         // After a word or a number, as French sets it (not after Â or Ã:
         // that is UTF-8 of a no-break space or à read as Western).
-        if (symbolClass == noBreakSpace)
-            beforeSpace = c == 0xA0 && (previous == latinLetter || previous == digit) && !LeadReadAsWestern(previousChar)
-                              ? previous
-                              : kBoundary;
+        if (symbolClass == noBreakSpace) {
+            const bool afterWord = previous == latinLetter || previous == digit;
+            beforeSpace = c == 0xA0 && afterWord && !LeadReadAsWestern(previousChar) ? previous : kBoundary;
+        }
         previousChar = c;
         eighths += c < 0x10000 && ranked[c] ? ranked[c] : withinOf[symbol];
         const int caseState = c < 0x10000 ? caseOf[c] : 0;

@@ -23,15 +23,16 @@ bool BeyondAscii(std::u16string_view text)
     return std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
 }
 
-// Whether a part holds a letter beyond ASCII, or two characters beyond it
-// side by side (misread Hebrew is signs alone: ×”×¢): quotes and dashes
-// alone say too little to be judged by themselves.
-bool HoldsLetterBeyondAscii(std::u16string_view text)
+// Whether a part is worth judging by itself: it holds a letter beyond
+// ASCII, or two characters beyond it side by side (misread Hebrew is signs
+// alone: ×”×¢). Quotes and dashes alone say too little.
+bool WorthJudging(std::u16string_view text)
 {
     const plausibility::Model& model = plausibility::ShippedModel();
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] < 0x80) continue;
-        if (plausibility::IsLetter(model.SymbolOf(text[i])) || (i + 1 < text.size() && text[i + 1] >= 0x80)) return true;
+        const bool runOfTwo = i + 1 < text.size() && text[i + 1] >= 0x80;
+        if (plausibility::IsLetter(model.SymbolOf(text[i])) || runOfTwo) return true;
     }
     return false;
 }
@@ -177,7 +178,7 @@ private:
     Outcome TryWhole(const Part& part)
     {
         const std::u16string_view piece = text_.substr(part.at, part.length);
-        if (!HoldsLetterBeyondAscii(piece)) return Outcome::Right;
+        if (!WorthJudging(piece)) return Outcome::Right;
         // A part with all the text's characters beyond ASCII was judged with it.
         const bool all = part.at <= firstBeyond_ && part.at + part.length >= endBeyond_;
         const Ranking ranking = all ? whole_ : RankRepairs(piece, judgement_);
