@@ -506,6 +506,12 @@ bool LoneWesternUtf8(std::u16string_view text)
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         const char16_t lead = text[i], sign = text[i + 1];
         if (lead != u'Â' && lead != u'Ã') continue;
+        // Â before a plain space is a no-break space's UTF-8 whose space was
+        // made plain, at a word's end too (wordÂ word, 5Â EUR): a capital
+        // after a small letter, which no one writes.
+        const char16_t before = i > 0 ? text[i - 1] : u' ';
+        if (lead == u'Â' && sign == u' ' && before < 0x80 && (!Letter(before) || plausibility::CaseState(before) == 1))
+            return true;
         if ((i > 0 && (text[i - 1] >= 0x80 || Letter(text[i - 1]))) || (i + 2 < text.size() && text[i + 2] >= 0x80))
             continue;
         // After Â, 0x80-0x9F would make a C1 control.
@@ -834,13 +840,16 @@ bool MisreadSign(char16_t c)
 }
 
 // Whether a repair of a text still shows signs misread text is made of.
-bool LooksStillMisread(std::u16string_view repaired, std::u16string_view text)
+// `spacesTaken`: plain spaces of the text the repair took for a no-break
+// space's byte.
+bool LooksStillMisread(std::u16string_view repaired, std::u16string_view text, size_t spacesTaken)
 {
     // A no-break space between words is a space (Czech's after a one-letter
-    // word, s ladícími) where the text held as many: no misreading made it of
-    // a letter (KOI8-R's of 1252's š).
-    auto spaces = [](std::u16string_view t) { return std::count(t.begin(), t.end(), u'\u00A0'); };
-    const bool spacesKept = spaces(repaired) <= spaces(text);
+    // word, s ladícími) where the text held as many, or it was a plain one
+    // made of it (wordÂ word): no misreading made it of a letter (KOI8-R's of
+    // 1252's š).
+    auto spaces = [](std::u16string_view t) { return static_cast<size_t>(std::count(t.begin(), t.end(), u'\u00A0')); };
+    const bool spacesKept = spaces(repaired) <= spaces(text) + spacesTaken;
     for (size_t i = 1; i + 1 < repaired.size(); ++i) {
         const char16_t before = repaired[i - 1], c = repaired[i], after = repaired[i + 1];
         if (!Letter(before) || !Letter(after)) continue;
@@ -1404,7 +1413,7 @@ bool ReadsAsWords(const Candidate& repair)
 bool PlausibleRepair(std::u16string_view text, const Candidate& best)
 {
     const std::u16string_view repaired = best.text;
-    return ReadsAsWords(best) && CouldBeMisread(text) && !LooksStillMisread(repaired, text) &&
+    return ReadsAsWords(best) && CouldBeMisread(text) && !LooksStillMisread(repaired, text, best.spacesTaken) &&
            !BringsRareLetter(text, repaired) && !ChangesOnlyPricesOrUnits(text, repaired) &&
            !StrandsLetters(repaired) && !MixesScripts(repaired) &&
            !MakesLettersOfARun(text, repaired) && !DrawsBoxes(text) && !HalfWidthKatakanaAlone(text) &&

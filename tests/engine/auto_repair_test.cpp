@@ -465,6 +465,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, WildMojibake, testing::ValuesIn(kWild),
 // A plain space stands for a no-break space's byte only in a code page that
 // shows that byte as one: Â§ and a space are no ideograph's UTF-8 read as
 // Mac Roman, whose A0 is †.
+// No-break spaces of a page, their UTF-8 read as Western and the spaces then
+// made plain by the copy (wordÂ word, 5Â EUR).
+TEST(AutoRepair, RepairsNoBreakSpacesMadePlain)
+{
+    for (const std::u16string sentence : {u"Price:\u00A05\u00A0EUR, delivery within\u00A0two\u00A0days",
+                                          u"Hello\u00A0world, this is a test", u"Přečtěte si s\u00A0námi zprávy"}) {
+        std::u16string text = *Misread(sentence, kUtf8As1252);
+        std::replace(text.begin(), text.end(), u'\u00A0', u' ');
+        const AutoRepair repair = RepairAutomatically(text);
+        EXPECT_EQ(repair.verdict, Verdict::Repaired) << Utf8(text);
+        EXPECT_EQ(Utf8(repair.text), Utf8(sentence));
+    }
+}
+
 TEST(AutoRepair, PlainSpaceIsNoByteACodePageShowsOtherwise)
 {
     const AutoRepair repair = RepairAutomatically(u"Section Â§ 5");
