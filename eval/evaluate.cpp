@@ -342,6 +342,7 @@ int main(int argc, char** argv)
             add("wild: bytes as ?", wild::LostBytes(text, u'?'));
             add("wild: bytes as U+FFFD", wild::LostBytes(text, u'\uFFFD'));
             add("wild: no-break space plain", wild::PlainSpaces(text));
+            add("wild: U+FFFD, spaces plain", wild::LostBytesSpacesPlain(text));
             if (i + 1 < texts.size()) add("wild: a misread line", wild::MisreadLine(text, *texts[i + 1]));
             if (i + 1 < texts.size()) add("wild: lines misread two ways", wild::LinesMisreadTwoWays(text, *texts[i + 1]));
             add("wild: a misread word", wild::MisreadWord(text));

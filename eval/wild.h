@@ -113,6 +113,16 @@ inline std::optional<Case> PlainSpaces(const std::u16string& text)
     return Case{*misread, text};
 }
 
+// Bytes shown as U+FFFD, and the no-break spaces made plain: a page
+// converted by one program, then copied from another.
+inline std::optional<Case> LostBytesSpacesPlain(const std::u16string& text)
+{
+    std::optional<Case> made = LostBytes(text, u'\uFFFD');
+    if (!made || made->input.find(u'\u00A0') == std::u16string::npos) return std::nullopt;
+    std::replace(made->input.begin(), made->input.end(), u'\u00A0', u' ');
+    return made;
+}
+
 inline bool BeyondAscii(const std::u16string& text)
 {
     return std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });

@@ -374,9 +374,9 @@ bool WrittenWithoutSpaces(char16_t c)
 
 // Lost characters whose sequence a plain space cut short: of a script
 // written without spaces by their likeliest (as `guessed` gives them); or,
-// when the bytes a program drops came through elsewhere and the text reads
-// whole with its spaces in sequences taken for a no-break space's byte
-// (`noneDropped`), any that the space parts from a letter, splitting a
+// when the bytes a program drops came through elsewhere, or were shown as
+// U+FFFD or '?', and the text decodes with its spaces in sequences taken
+// for a no-break space's byte (`noneDropped`), any that the space parts from a letter, splitting a
 // word (ПЕ� ВЫЙ for ПЕРВЫЙ, Р's second byte 0xA0).
 size_t CutBySpace(std::u16string_view text, std::u16string_view guessed, const utf8::Damage& damage, bool noneDropped)
 {
@@ -466,21 +466,24 @@ std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs, boo
         if (!given) break;
         std::optional<Undone> undone = UnmisreadLoosely(text, misreading, spaces);
         if (!undone || SameText(undone->text, text)) continue;
-        // Text that lost bytes elsewhere lost them before its spaces too.
-        if (spaces == utf8::SpaceInSequence::NoBreakSpace && undone->damage.lost > 0) continue;
-        noneDropped |= spaces == utf8::SpaceInSequence::NoBreakSpace && undone->undefinedKept;
+        // Text that lost bytes elsewhere lost them before its spaces too,
+        // unless it showed each as U+FFFD: a '?' may be the text's own.
+        const utf8::Damage& damage = undone->damage;
+        const bool shownAsReplaced = damage.lost > 0 && damage.dropped == 0 && damage.questionMarks == 0;
+        if (spaces == utf8::SpaceInSequence::NoBreakSpace && damage.lost > 0 && !shownAsReplaced) continue;
+        noneDropped |= spaces == utf8::SpaceInSequence::NoBreakSpace && (undone->undefinedKept || shownAsReplaced);
         // A character lost whose bytes leave only rare letters (a lone Ç
         // before a letter: Latin Extended-B) was no character: right text.
-        const auto& lost = undone->damage.lostRanges;
+        const auto& lost = damage.lostRanges;
         if (std::any_of(lost.begin(), lost.end(), OnlyRareLetters)) continue;
         Candidate candidate{{misreading}, std::move(undone->text), 0};
         candidate.loosely = spaces;
-        candidate.lost = undone->damage.lost;
-        candidate.spacesTaken = undone->damage.spaces;
-        candidate.strayLost = StrayLost(candidate.text, undone->damage);
+        candidate.lost = damage.lost;
+        candidate.spacesTaken = damage.spaces;
+        candidate.strayLost = StrayLost(candidate.text, damage);
         if (candidate.lost > 0) {
             candidate.costedAs = WithLikeliestLost(candidate.text, undone->lostMayBe);
-            candidate.cutBySpace = CutBySpace(candidate.text, candidate.costedAs, undone->damage, noneDropped);
+            candidate.cutBySpace = CutBySpace(candidate.text, candidate.costedAs, damage, noneDropped);
         }
         found.push_back(std::move(candidate));
     }
@@ -1101,12 +1104,37 @@ char16_t LatinBase(char16_t c)
     return 0;
 }
 
-// Letters in the order of the alphabet they are written on (äöü, åäö,
+// A letter's place in the alphabets' order: its base's, but ß's after z, where
+// German lists put it (äöüß).
+char16_t AlphabeticalKey(char16_t c)
+{
+    return c == u'ß' || c == u'ẞ' ? u'z' + 1 : LatinBase(c);
+}
+
+// Letters in the order of the alphabet they are written on (äöüß, åäö,
 // ąćęłńóśźż), as a list gives them and a misread word seldom does.
 bool InAlphabetsOrder(std::u16string_view letters)
 {
     for (size_t i = 0; i < letters.size(); ++i)
-        if (!LatinBase(letters[i]) || (i > 0 && LatinBase(letters[i]) < LatinBase(letters[i - 1]))) return false;
+        if (!AlphabeticalKey(letters[i]) || (i > 0 && AlphabeticalKey(letters[i]) < AlphabeticalKey(letters[i - 1])))
+            return false;
+    return true;
+}
+
+// Five vowels or more, each on another one in the order a e i o u y, each
+// with its mark (àéîõü): a list of marks, which no word of any script
+// misread makes (бить, áèòü, has four).
+bool EachVowelMarked(std::u16string_view letters)
+{
+    constexpr size_t kVowels = 5;
+    static constexpr std::u16string_view kOrder = u"aeiouy";
+    if (letters.size() < kVowels) return false;
+    size_t last = 0;
+    for (size_t i = 0; i < letters.size(); ++i) {
+        const size_t place = kOrder.find(LatinBase(letters[i]));
+        if (place == std::u16string_view::npos || (i > 0 && place <= last)) return false;
+        last = place;
+    }
     return true;
 }
 
@@ -1151,7 +1179,7 @@ bool ListsLetters(std::u16string_view text)
             letters += c;
         }
         ++items;
-        runTogether |= item.size() > 1;
+        runTogether |= item.size() > 1 && !EachVowelMarked(item);
     }
     return letters.size() >= kLetters && items > inWords && (!runTogether || ListsALanguagesLetters(letters));
 }

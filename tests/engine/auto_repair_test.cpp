@@ -409,6 +409,10 @@ const WildCase kWild[] = {
     {"no_break_space_made_plain_in_cyrillic", u"Ð¢Ð Ð˜ Ð”Ð\u009DÐ¯", u"ТРИ ДНЯ"},
     {"no_break_space_made_plain_in_hebrew", u"×©× ×” ×˜×•×‘×” ×œ×›×•×œ×\u009D", u"שנה טובה לכולם"},
     {"no_break_space_made_plain_twice_in_a_word", u"×¨×©×™×ž×ª ×”× ×ž×¢× ×™×\u009D", u"רשימת הנמענים"},
+    // A program that showed the bytes it could not as U+FFFD dropped none:
+    // Ã and a plain space are à (C3 A0) all the same.
+    {"no_break_space_made_plain_where_bytes_show_as_replacement", u"Xin chÃ o, báº¡n khá»\uFFFDe khÃ´ng?",
+     u"Xin chào, bạn kh\uFFFDe không?", 1},
     // Ç before a letter, read as UTF-8 that lost a byte, could only be a
     // rare letter of Latin Extended-B: it is right text.
     {"right_line_with_a_capital_before_a_letter", u"Resmi Çevir\nSunucuya baÄŸlanÄ±lamadÄ±, lÃ¼tfen tekrar deneyin",
