@@ -372,18 +372,19 @@ bool WrittenWithoutSpaces(char16_t c)
            (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
 }
 
-// Lost characters whose sequence a plain space cut short: of a script
-// written without spaces by their likeliest (as `guessed` gives them); or,
-// when the bytes a program drops came through elsewhere, or were shown as
-// U+FFFD or '?', and the text decodes with its spaces in sequences taken
-// for a no-break space's byte (`noneDropped`), any that the space parts from a letter, splitting a
-// word (ПЕ� ВЫЙ for ПЕРВЫЙ, Р's second byte 0xA0).
+// Lost characters whose sequence a plain space cut short, each counted
+// once for each sign that the space was a no-break space's byte: its script
+// is written without spaces (by its likeliest, as `guessed` gives it); the
+// space parts it from a letter, splitting a word (ПЕ� ВЫЙ for ПЕРВЫЙ, Р's
+// second byte 0xA0), where the bytes a program drops came through
+// elsewhere, or were shown as U+FFFD, and the text decodes with its spaces
+// in sequences taken for a no-break space's byte (`noneDropped`).
 size_t CutBySpace(std::u16string_view text, std::u16string_view guessed, const utf8::Damage& damage, bool noneDropped)
 {
     size_t cut = 0;
     ForEachLost(text, damage, [&](const utf8::Damage::Range& range, size_t at) {
         const bool splitsWord = at + 2 < guessed.size() && Letter(guessed[at + 2]);
-        cut += range.cutBySpace && ((noneDropped && splitsWord) || WrittenWithoutSpaces(guessed[at]));
+        if (range.cutBySpace) cut += (noneDropped && splitsWord) + WrittenWithoutSpaces(guessed[at]);
     });
     return cut;
 }

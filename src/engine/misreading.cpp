@@ -422,11 +422,12 @@ std::optional<Undone> UnmisreadLoosely(std::u16string_view text, Misreading misr
     // (a program that cannot show them drops or replaces them): a code page
     // that defines every byte sequences hold loses none of theirs.
     if (undone.damage.lost > 0 && !code.LeavesContinuationsUndefined()) return std::nullopt;
-    // Damage is the exception: as many sequences came through whole, or
-    // little was lost where the text does not mark it (its marks looked
-    // for only when more was lost than that).
+    // Damage is the exception: half as many sequences came through whole,
+    // or little was lost where the text does not mark it (its marks looked
+    // for only when more was lost than that). (Half: Japanese loses most of
+    // its hiragana, whose middle byte is 81, to a program that drops it.)
     const auto whole = std::count_if(decoded->begin(), decoded->end(), [](char16_t c) { return c >= 0x80 && c != u'\uFFFD'; });
-    auto tooMuch = [&](size_t lost) { return static_cast<size_t>(whole) < lost && lost > kLittleLost; };
+    auto tooMuch = [&](size_t lost) { return 2 * static_cast<size_t>(whole) < lost && lost > kLittleLost; };
     const size_t lost = undone.damage.lost;
     if (tooMuch(lost) && tooMuch(lost - std::min(lost, MarkedLosses(text)))) return std::nullopt;
     if (whole == 0 && undone.damage.lost == 0) return std::nullopt;

@@ -383,6 +383,10 @@ const WildCase kWild[] = {
      u"Ротационно т\uFFFDло и триизмерно т\uFFFDло", 2},
     // Hiragana き is E3 81 8D: both bytes after its lead are ones 1252 drops.
     {"both_bytes_after_a_lead_dropped", u"ãƒ•ã‚¡ã‚¤ãƒ«ã‚’é–‹ãã¾ã™", u"ファイルを開\uFFFD\uFFFD\uFFFD", 3},
+    // Hiragana し, ま and た lose their middle byte (81), 保 its last (9D):
+    // more characters lost than came through, where what came through is
+    // still worth having.
+    {"most_characters_lost_a_byte", u"ãƒ•ã‚¡ã‚¤ãƒ«ã‚’ä¿å\u00AD\u02DCã—ã¾ã—ãŸ", u"ファイルを\uFFFD存\uFFFD\uFFFD\uFFFD\uFFFD", 5},
     // Ethiopic ፍ is E1 8D 8D: its lead is left alone at a word's end, and
     // the text's whole E1 sequences say which block it led.
     {"both_bytes_after_a_lead_dropped_at_a_words_end", u"á‰\u00A0áˆ°á‹«á á‰€á‹\u00AD", u"በሰያ\uFFFD ቀይ", 1},
