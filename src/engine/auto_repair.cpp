@@ -372,19 +372,14 @@ bool WrittenWithoutSpaces(char16_t c)
            (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
 }
 
-// Lost characters whose sequence a plain space cut short, each counted
-// once for each sign that the space was a no-break space's byte: its script
-// is written without spaces (by its likeliest, as `guessed` gives it); the
-// space parts it from a letter, splitting a word (ПЕ� ВЫЙ for ПЕРВЫЙ, Р's
-// second byte 0xA0), where the bytes a program drops came through
-// elsewhere, or were shown as U+FFFD, and the text decodes with its spaces
-// in sequences taken for a no-break space's byte (`noneDropped`).
-size_t CutBySpace(std::u16string_view text, std::u16string_view guessed, const utf8::Damage& damage, bool noneDropped)
+// Lost characters whose sequence a plain space cut short, of a script
+// written without spaces by their likeliest (as `guessed` gives them):
+// the space was a no-break space's byte rather.
+size_t CutBySpace(std::u16string_view text, std::u16string_view guessed, const utf8::Damage& damage)
 {
     size_t cut = 0;
     ForEachLost(text, damage, [&](const utf8::Damage::Range& range, size_t at) {
-        const bool splitsWord = at + 2 < guessed.size() && Letter(guessed[at + 2]);
-        if (range.cutBySpace) cut += (noneDropped && splitsWord) + WrittenWithoutSpaces(guessed[at]);
+        cut += range.cutBySpace && WrittenWithoutSpaces(guessed[at]);
     });
     return cut;
 }
@@ -462,7 +457,7 @@ std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs, boo
 {
     const Misreading misreading{readAs, 65001};
     std::vector<Candidate> found;
-    bool noneDropped = false;  // see CutBySpace
+    bool noneDropped = false;
     for (const auto spaces : {utf8::SpaceInSequence::NoBreakSpace, utf8::SpaceInSequence::AfterDroppedByte}) {
         if (!given) break;
         std::optional<Undone> undone = UnmisreadLoosely(text, misreading, spaces);
@@ -472,7 +467,11 @@ std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs, boo
         const utf8::Damage& damage = undone->damage;
         const bool shownAsReplaced = damage.lost > 0 && damage.dropped == 0 && damage.questionMarks == 0;
         if (spaces == utf8::SpaceInSequence::NoBreakSpace && damage.lost > 0 && !shownAsReplaced) continue;
+        // And one that showed the bytes it could not show, as they were or
+        // as U+FFFD, dropped none: not before a plain space either (ПЕ� ВЫЙ
+        // for ПЕРВЫЙ, Р's second byte 0xA0).
         noneDropped |= spaces == utf8::SpaceInSequence::NoBreakSpace && (undone->undefinedKept || shownAsReplaced);
+        if (spaces == utf8::SpaceInSequence::AfterDroppedByte && noneDropped && damage.dropped > 0) continue;
         // A character lost whose bytes leave only rare letters (a lone Ç
         // before a letter: Latin Extended-B) was no character: right text.
         const auto& lost = damage.lostRanges;
@@ -483,8 +482,12 @@ std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs, boo
         candidate.spacesTaken = damage.spaces;
         candidate.strayLost = StrayLost(candidate.text, damage);
         if (candidate.lost > 0) {
-            candidate.costedAs = WithLikeliestLost(candidate.text, undone->lostMayBe);
-            candidate.cutBySpace = CutBySpace(candidate.text, candidate.costedAs, damage, noneDropped);
+            // (Costed as the likeliest of all it may have been.)
+            std::vector<std::u16string> mayBe = std::move(undone->lostMayBe);
+            for (size_t i = 0; i < mayBe.size() && i < undone->lostMayAlsoBe.size(); ++i)
+                mayBe[i] += undone->lostMayAlsoBe[i];
+            candidate.costedAs = WithLikeliestLost(candidate.text, mayBe);
+            candidate.cutBySpace = CutBySpace(candidate.text, candidate.costedAs, damage);
         }
         found.push_back(std::move(candidate));
     }
@@ -959,20 +962,28 @@ bool ChangesOnlyPricesOrUnits(std::u16string_view text, std::u16string_view repa
 
 // A repair whose letters beyond Latin all stand alone, each a word of one
 // letter (French quotes « » read in a DOS code page make Cyrillic о and п
-// around Latin words): misread text of another script makes words of it.
+// around Latin words), or all those of a script but Greek and Cyrillic
+// (× and a no-break space made plain make Hebrew נ: $(WIDTH) נ$(HEIGHT)
+// beside Russian words): misread text of another script makes words of it.
 // (Not of a script written without spaces, whose one character between
-// Latin words is a word: Ubuntu の CD.)
+// Latin words is a word: Ubuntu の CD. Nor Greek, whose letters stand alone
+// as signs: π, Ω.)
 bool StrandsLetters(std::u16string_view repaired)
 {
     auto letter = [&](size_t at) { return at < repaired.size() && Letter(repaired[at]); };
-    bool stranded = false;
+    bool alone = false, inWords = false;
+    std::vector<int> scriptsAlone, scriptsInWords;  // by ScriptOf
     for (size_t i = 0; i < repaired.size(); ++i) {
         if (!letter(i) || LatinLetter(repaired[i])) continue;
         if (WrittenWithoutSpaces(repaired[i])) return false;
-        if ((i > 0 && letter(i - 1)) || letter(i + 1)) return false;
-        stranded = true;
+        const bool inWord = (i > 0 && letter(i - 1)) || letter(i + 1);
+        (inWord ? inWords : alone) = true;
+        if (const int script = ScriptOf(repaired[i])) (inWord ? scriptsInWords : scriptsAlone).push_back(script);
     }
-    return stranded;
+    auto writesWords = [&](int script) {
+        return std::find(scriptsInWords.begin(), scriptsInWords.end(), script) != scriptsInWords.end();
+    };
+    return (alone && !inWords) || !std::all_of(scriptsAlone.begin(), scriptsAlone.end(), writesWords);
 }
 
 // A word beyond Latin whose case goes up from a small letter to a capital

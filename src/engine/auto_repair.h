@@ -30,7 +30,7 @@ struct Candidate {
     std::optional<utf8::SpaceInSequence> loosely;
     size_t lost = 0;         // characters it lost bytes of
     size_t spacesTaken = 0;  // plain spaces in it taken for a no-break space's byte
-    size_t cutBySpace = 0;   // signs that lost ones were no-break spaces made plain (CutBySpace)
+    size_t cutBySpace = 0;   // of those lost, ones a plain space cut short amid a script without spaces (CutBySpace)
     size_t strayLost = 0;    // of those lost, ones whose bytes name a script the letters beside them are not in
     bool inPlaces = false;   // misread only in places, the rest right (UnmisreadInPlaces)
     // When it lost characters: the text with each the likeliest of those it

@@ -497,12 +497,19 @@ TEST(AutoRepair, PlainSpaceIsNoByteACodePageShowsOtherwise)
 
 // A times sign and a space are the bytes of Hebrew נ (D7 A0) with its
 // no-break space made plain; between numbers they are what they seem, the
-// misread word beside them notwithstanding.
+// misread word beside them notwithstanding, and where the text kept a byte
+// it could not show (so that no byte was dropped before the space): the
+// one Hebrew letter they would make stands alone.
 TEST(AutoRepair, TimesSignBeforeASpaceIsNoHebrewLetter)
 {
-    const AutoRepair repair = RepairAutomatically(u"Size 1920 × 1080 Ð¿ÐºÑ\u0081, ready");
-    if (repair.verdict == Verdict::Repaired) {
-        EXPECT_EQ(repair.text, u"Size 1920 × 1080 пкс, ready");
+    const std::pair<std::u16string, std::u16string> kCases[] = {
+        {u"Size 1920 × 1080 Ð¿ÐºÑ\u0081, ready", u"Size 1920 × 1080 пкс, ready"},
+        {u"$(WIDTH) × $(HEIGHT) ($(WIDTH_IN_PX) × $(HEIGHT_IN_PX) Ð¿ÐºÑ\u0081)",
+         u"$(WIDTH) × $(HEIGHT) ($(WIDTH_IN_PX) × $(HEIGHT_IN_PX) пкс)"},
+    };
+    for (const auto& [text, right] : kCases) {
+        const AutoRepair repair = RepairAutomatically(text);
+        if (repair.verdict == Verdict::Repaired) EXPECT_EQ(Utf8(repair.text), Utf8(right));
     }
 }
 
