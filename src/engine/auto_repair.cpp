@@ -1597,6 +1597,27 @@ AutoRepair RepairAutomatically(std::u16string_view text, Asking asking)
     return {ranking.verdict == Verdict::Repaired ? Verdict::NotSure : ranking.verdict, {}, {}};
 }
 
+namespace {
+
+// UTF-8 read in a single-byte code page undone with the damage of the way:
+// its plain spaces in sequences taken for a no-break space's byte, unless
+// it lost bytes that it did not show as U+FFFD; else a byte dropped there.
+std::optional<AutoRepair> UndoLoosely(std::u16string_view text, const Misreading& misreading)
+{
+    for (const auto spaces : {utf8::SpaceInSequence::NoBreakSpace, utf8::SpaceInSequence::AfterDroppedByte}) {
+        std::optional<Undone> undone = UnmisreadLoosely(text, misreading, spaces);
+        if (!undone) continue;
+        const utf8::Damage& damage = undone->damage;
+        const bool shownAsReplaced = damage.dropped == 0 && damage.questionMarks == 0;
+        if (spaces == utf8::SpaceInSequence::NoBreakSpace && damage.lost > 0 && !shownAsReplaced) continue;
+        const size_t unknown = TellLost(undone->text, undone->lostMayBe, undone->lostMayAlsoBe);
+        return AutoRepair{Verdict::Repaired, {misreading}, std::move(undone->text), unknown};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<AutoRepair> UndoWhole(std::u16string_view text, const Ranking& ranking)
 {
     if (ranking.candidates.empty()) return std::nullopt;
@@ -1633,6 +1654,10 @@ std::optional<AutoRepair> UndoWhole(std::u16string_view text, const Ranking& ran
     for (const Layers& layers : alike)
         if (std::optional<std::u16string> repaired = UndoLayers(text, layers))
             return AutoRepair{Verdict::Repaired, layers, std::move(*repaired)};
+    // Bytes lost, or no-break spaces made plain, beyond the part: the whole
+    // undone loosely, as DamagedUtf8 would read it.
+    if (best.layers.size() == 1 && best.layers.front().real == 65001)
+        if (std::optional<AutoRepair> loosely = UndoLoosely(text, best.layers.front())) return loosely;
     // A character beyond the part that the misreading does not give (one no
     // code page gives, a word of another text): the rest undone in place.
     if (best.layers.size() == 1)

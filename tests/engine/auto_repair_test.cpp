@@ -643,6 +643,20 @@ TEST(AutoRepair, RepairsTheWholeOfALongText)
     EXPECT_EQ(repair.text, sentence);
 }
 
+// Beyond the part judged, a Р whose no-break space's byte was made plain
+// (D0 A0, Ð and a space) is repaired with the rest.
+TEST(AutoRepair, RepairsTheWholeOfALongTextWhoseEndLostItsNoBreakSpaces)
+{
+    std::u16string sentence;
+    for (int i = 0; i < 20; ++i) sentence += u"Всё хорошо, как дела? ";
+    sentence += u"Рок как дела?";
+    std::u16string misread = *Misread(sentence, kUtf8As1252);
+    std::replace(misread.begin(), misread.end(), u'\u00A0', u' ');
+    const AutoRepair repair = RepairAutomatically(misread);
+    ASSERT_EQ(repair.verdict, Verdict::Repaired);
+    EXPECT_EQ(Utf8(repair.text), Utf8(sentence));
+}
+
 // A long text is judged by a part; the characters in which the code pages
 // it may have been read as differ (1252's dash, where Latin-1 has none) may
 // all lie beyond it.
