@@ -519,6 +519,9 @@ bool LoneWesternUtf8(std::u16string_view text)
         const char16_t before = i > 0 ? text[i - 1] : u' ';
         if (lead == u'Â' && sign == u' ' && before < 0x80 && (!Letter(before) || plausibility::CaseState(before) == 1))
             return true;
+        // And before a no-break space itself, after any letter of ASCII: no
+        // word ends in Â (IDÂ : 42, %F%PÂ : x).
+        if (lead == u'Â' && sign == u'\u00A0' && before < 0x80) return true;
         if ((i > 0 && (text[i - 1] >= 0x80 || Letter(text[i - 1]))) || (i + 2 < text.size() && text[i + 2] >= 0x80))
             continue;
         // After Â, 0x80-0x9F would make a C1 control.

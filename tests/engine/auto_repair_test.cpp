@@ -442,6 +442,9 @@ const WildCase kWild[] = {
     {"sign_misread_before_a_word", u"Â½ teaspoon", u"½ teaspoon"},
     {"times_sign_misread", u"5 Ã— 3 = 15", u"5 × 3 = 15"},
     {"pound_misread_in_a_price", u"Price Â£5.00", u"Price £5.00"},
+    // No word ends in Â: before a no-break space, after a capital too, it
+    // is the space's UTF-8 (French spacing before a colon).
+    {"no_break_space_misread_after_a_capital", u"IDÂ\u00A0: 42", u"ID\u00A0: 42"},
     // A degree sign before its scale's letter, a trademark sign after a
     // name and a micro sign before its unit are written so: their repair is
     // not read as misread again (°C as Big5's 蚓, ™ as ≥).
