@@ -1068,8 +1068,9 @@ bool InvertsCaseInWord(std::u16string_view text)
     return false;
 }
 
-// A word of capitals ending in a small letter beyond ASCII (CAFə from
-// CAFÉ™: a capital and a sign taken for one letter's UTF-8).
+// A word of capitals of ASCII ending in a small letter beyond it (CAFə from
+// CAFÉ™: a capital and a sign taken for one letter's UTF-8). (Not capitals
+// beyond ASCII: Serbian writes ИПв6.)
 bool SmallLetterEndsCapitals(std::u16string_view text)
 {
     using plausibility::CaseState;
@@ -1078,7 +1079,7 @@ bool SmallLetterEndsCapitals(std::u16string_view text)
     for (size_t i = 0; i < text.size(); ++i) {
         const bool ends = i + 1 == text.size() || !Letter(text[i + 1]);
         if (capitals >= kCapitals && text[i] >= 0x80 && CaseState(text[i]) == 1 && ends) return true;
-        capitals = CaseState(text[i]) == 2 ? capitals + 1 : 0;
+        capitals = text[i] < 0x80 && CaseState(text[i]) == 2 ? capitals + 1 : 0;
     }
     return false;
 }

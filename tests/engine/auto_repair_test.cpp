@@ -124,6 +124,9 @@ const MisreadCase kMisread[] = {
     {"es", u"El clúster de origen contiene transacciones preparadas", {{437, 1252}}},
     // And as a unit's product (N·m), among other misread letters.
     {"pt", u"Núm: Índ. Valor Nome", {{437, 1252}}},
+    // Cyrillic capitals ending in a small letter (ДАТОТЕКу, ИПв6), which a
+    // capital and a sign of Latin made one never make.
+    {"sr", u"-a, --append-output=ДАТОТЕКА качи поруке у ДАТОТЕКу", {{1252, 65001}}},
     // Letters alike in a row, which a DOS console shows as box drawing alike
     // (РРРР as ╨╨╨╨).
     {"uk", u"Остання зміна пароля (РРРР-ММ-ДД)", {{866, 1251}}},
