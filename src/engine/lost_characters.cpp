@@ -33,6 +33,9 @@ constexpr size_t kContextUnits = 20;
 // Telling costs each lost character's words a few times over: a text that
 // lost more keeps them marked, and its repair its bounded cost.
 constexpr size_t kMostTold = 256;
+// And the stretch either side costed with it, however long its words: a
+// script written without spaces is one word from end to end.
+constexpr size_t kMostAround = 64;
 
 constexpr char16_t kUnknown = u'\uFFFD';
 
@@ -102,17 +105,18 @@ Choice Choose(std::u16string& text, size_t at, std::u16string_view mayBe, int wo
 {
     const plausibility::Model& model = plausibility::ShippedModel();
     auto wordy = [&](char16_t c) { return c == u'\uFFFD' || plausibility::IsLetter(model.SymbolOf(c)); };
+    const size_t first = at > kMostAround ? at - kMostAround : 0, end = std::min(text.size(), at + 1 + kMostAround);
     size_t from = at, to = at + 1;
-    while (from > 0 && wordy(text[from - 1])) --from;
-    while (to < text.size() && wordy(text[to])) ++to;
+    while (from > first && wordy(text[from - 1])) --from;
+    while (to < end && wordy(text[to])) ++to;
     Choice choice;
     choice.inWord = to - from > 1;
-    from -= from > 0, to += to < text.size();
+    from -= from > first, to += to < end;
     for (int word = 0; word < words; ++word) {
-        while (from > 0 && !wordy(text[from - 1])) --from;
-        while (from > 0 && wordy(text[from - 1])) --from;
-        while (to < text.size() && !wordy(text[to])) ++to;
-        while (to < text.size() && wordy(text[to])) ++to;
+        while (from > first && !wordy(text[from - 1])) --from;
+        while (from > first && wordy(text[from - 1])) --from;
+        while (to < end && !wordy(text[to])) ++to;
+        while (to < end && wordy(text[to])) ++to;
     }
     constexpr double kNone = std::numeric_limits<double>::infinity();
     double least = kNone, next = kNone;

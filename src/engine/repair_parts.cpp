@@ -221,6 +221,7 @@ std::optional<AutoRepair> RepairEachPart(std::u16string_view text, const Judgeme
 
 std::optional<AutoRepair> RepairParts(std::u16string_view text, const Judgement& judgement, const Ranking& whole)
 {
+    if (text.size() > kMostUnits) return std::nullopt;
     // Text that one misreading undoes throughout was judged as a whole: its
     // parts are not judged again. (Not where the reading lost bytes: it may
     // have taken a right line's letters for what was left of them; nor where
