@@ -448,6 +448,13 @@ bool RightLetterForLostBytes(std::u16string_view text)
     return false;
 }
 
+// Whether a text that lost bytes showed each as U+FFFD: neither dropped nor
+// as '?', which may be the text's own.
+bool LostOnlyAsReplaced(const utf8::Damage& damage)
+{
+    return damage.lost > 0 && damage.dropped == 0 && damage.questionMarks == 0;
+}
+
 // UTF-8 read in a single-byte code page that does not decode as it stands:
 // what came through of it when bytes were lost on the way (its plain spaces
 // in sequences read either way), or else the words of it misread in places
@@ -463,9 +470,9 @@ std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs, boo
         std::optional<Undone> undone = UnmisreadLoosely(text, misreading, spaces);
         if (!undone || SameText(undone->text, text)) continue;
         // Text that lost bytes elsewhere lost them before its spaces too,
-        // unless it showed each as U+FFFD: a '?' may be the text's own.
+        // unless it showed each as U+FFFD.
         const utf8::Damage& damage = undone->damage;
-        const bool shownAsReplaced = damage.lost > 0 && damage.dropped == 0 && damage.questionMarks == 0;
+        const bool shownAsReplaced = LostOnlyAsReplaced(damage);
         if (spaces == utf8::SpaceInSequence::NoBreakSpace && damage.lost > 0 && !shownAsReplaced) continue;
         // And one that showed the bytes it could not show, as they were or
         // as U+FFFD, dropped none: not before a plain space either (ПЕ� ВЫЙ
@@ -1612,8 +1619,7 @@ std::optional<AutoRepair> UndoLoosely(std::u16string_view text, const Misreading
         std::optional<Undone> undone = UnmisreadLoosely(text, misreading, spaces);
         if (!undone) continue;
         const utf8::Damage& damage = undone->damage;
-        const bool shownAsReplaced = damage.dropped == 0 && damage.questionMarks == 0;
-        if (spaces == utf8::SpaceInSequence::NoBreakSpace && damage.lost > 0 && !shownAsReplaced) continue;
+        if (spaces == utf8::SpaceInSequence::NoBreakSpace && damage.lost > 0 && !LostOnlyAsReplaced(damage)) continue;
         const size_t unknown = TellLost(undone->text, undone->lostMayBe, undone->lostMayAlsoBe);
         return AutoRepair{Verdict::Repaired, {misreading}, std::move(undone->text), unknown};
     }
