@@ -1584,7 +1584,8 @@ AutoRepair WholeOrLines(std::u16string_view text, Asking asking, const Ranking& 
 {
     const Candidate& best = ranking.candidates.front();
     const bool sampled = ranking.judged.size() != text.size();
-    if (!(best.inPlaces || best.layers.size() > 1 || sampled) || text.find(u'\n') == std::u16string_view::npos)
+    if (!(best.inPlaces || best.layers.size() > 1 || sampled) || text.size() > kMostPartsUnits ||
+        text.find(u'\n') == std::u16string_view::npos)
         return whole;
     const Judgement& judgement = asking == Asking::Asked ? kJudgement : kUnaskedJudgement;
     std::optional<AutoRepair> lines = RepairEachPart(text, judgement, ranking);

@@ -94,6 +94,9 @@ AutoRepair RepairAutomatically(std::u16string_view text, Asking asking = Asking:
 // clearly repairs repaired, the rest as it was; nothing when no part is.
 // The layers are those of the largest part repaired. `whole` is the
 // text's own ranking, which stands for a part that holds all of it but ASCII.
+// Texts longer than kMostPartsUnits are repaired whole or not at all:
+// judging every part of them would cost more than a repair is allowed.
+constexpr size_t kMostPartsUnits = 4096;
 std::optional<AutoRepair> RepairParts(std::u16string_view text, const Judgement& judgement, const Ranking& whole);
 // The same, even where one misreading undoes the whole text (which
 // RepairParts leaves to it).

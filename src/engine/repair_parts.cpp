@@ -14,10 +14,6 @@
 
 namespace {
 
-// Longer texts are repaired whole or not at all: judging every part of
-// them would cost more than the repair of a text is allowed.
-constexpr size_t kMostUnits = 4096;
-
 bool BeyondAscii(std::u16string_view text)
 {
     return std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
@@ -213,7 +209,7 @@ private:
 
 std::optional<AutoRepair> RepairEachPart(std::u16string_view text, const Judgement& judgement, const Ranking& whole)
 {
-    if (text.size() > kMostUnits) return std::nullopt;
+    if (text.size() > kMostPartsUnits) return std::nullopt;
     PartsRepair parts(text, judgement, whole);
     parts.Repair();
     return parts.Result();
@@ -221,7 +217,7 @@ std::optional<AutoRepair> RepairEachPart(std::u16string_view text, const Judgeme
 
 std::optional<AutoRepair> RepairParts(std::u16string_view text, const Judgement& judgement, const Ranking& whole)
 {
-    if (text.size() > kMostUnits) return std::nullopt;
+    if (text.size() > kMostPartsUnits) return std::nullopt;
     // Text that one misreading undoes throughout was judged as a whole: its
     // parts are not judged again. (Not where the reading lost bytes: it may
     // have taken a right line's letters for what was left of them; nor where
