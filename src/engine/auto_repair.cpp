@@ -428,6 +428,18 @@ bool WesternSequenceAt(std::u16string_view text, size_t i)
     return true;
 }
 
+// A quote, dash or sign of General Punctuation, the currency or letterlike
+// signs as UTF-8 read as Western (â€™ â€œ â‚¬ â„–, E2 80-84 and a byte
+// more): no one writes â before € ‚ or „.
+bool PunctuationReadAsWestern(std::u16string_view text)
+{
+    for (size_t i = 0; i + 2 < text.size(); ++i)
+        if (text[i] == u'â' && (text[i + 1] == u'€' || text[i + 1] == u'‚' || text[i + 1] == u'„') &&
+            WesternSequenceAt(text, i))
+            return true;
+    return false;
+}
+
 // A word holding a letter that would lead a two-byte sequence (Â-ß) with no
 // continuation after it, and no sequence of UTF-8 read as Western: a right
 // word (Große), which a reading that lost bytes would take for one that
@@ -1484,11 +1496,12 @@ Evidence EvidenceOf(std::u16string_view text)
     const auto high = std::count_if(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
     int tier = high < 2 ? kOneCharacter : high < 5 ? kFewCharacters : high < 10 ? kSomeCharacters : kManyCharacters;
     // A C1 control is never written, nor a sign or a capital beyond ASCII
-    // inside a word, nor Â or Ã alone before a sign: one says the text was
-    // misread (as Latin-1 or in a DOS console, nearly always) as surely as
-    // several letters would.
+    // inside a word, nor Â or Ã alone before a sign, nor â before € or „:
+    // one says the text was misread (as Latin-1 or in a DOS console, nearly
+    // always) as surely as several letters would.
     if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; }) || SignInWord(text) ||
-        SignAtWordEdge(text) || CapitalInWord(text) || LoneWesternUtf8(text) || NoBreakSpaceInDos(text))
+        SignAtWordEdge(text) || CapitalInWord(text) || LoneWesternUtf8(text) || PunctuationReadAsWestern(text) ||
+        NoBreakSpaceInDos(text))
         tier = kManyCharacters;
     // A short text says less about itself: as much as one with fewer, and
     // with fewer than five, as little as a text can. (One character among
