@@ -429,14 +429,22 @@ bool WesternSequenceAt(std::u16string_view text, size_t i)
 }
 
 // A quote, dash or sign of General Punctuation, the currency or letterlike
-// signs as UTF-8 read as Western (â€™ â€œ â‚¬ â„–, E2 80-84 and a byte
-// more): no one writes â before € ‚ or „.
-bool PunctuationReadAsWestern(std::u16string_view text)
+// signs as UTF-8 read as Western or as Windows-1251 (â€™ â‚¬ â„–, вЂ” в„–:
+// E2 80-84 and a byte more): no one writes â before € ‚ or „, nor в before
+// Ђ, nor either before such a sign and a byte that continues it.
+bool PunctuationUtf8Misread(std::u16string_view text)
 {
-    for (size_t i = 0; i + 2 < text.size(); ++i)
-        if (text[i] == u'â' && (text[i + 1] == u'€' || text[i + 1] == u'‚' || text[i + 1] == u'„') &&
-            WesternSequenceAt(text, i))
+    auto continues1251 = [](char16_t c) {
+        const std::optional<std::string> byte = EncodeExactly({&c, 1}, 1251);
+        return byte && static_cast<uint8_t>((*byte)[0]) >= 0x80 && static_cast<uint8_t>((*byte)[0]) <= 0xBF;
+    };
+    for (size_t i = 0; i + 2 < text.size(); ++i) {
+        const char16_t lead = text[i], second = text[i + 1];
+        if (lead == u'â' && (second == u'€' || second == u'‚' || second == u'„') && WesternSequenceAt(text, i))
             return true;
+        if (lead == u'в' && (second == u'Ђ' || second == u'‚' || second == u'„') && continues1251(text[i + 2]))
+            return true;
+    }
     return false;
 }
 
@@ -1496,11 +1504,11 @@ Evidence EvidenceOf(std::u16string_view text)
     const auto high = std::count_if(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
     int tier = high < 2 ? kOneCharacter : high < 5 ? kFewCharacters : high < 10 ? kSomeCharacters : kManyCharacters;
     // A C1 control is never written, nor a sign or a capital beyond ASCII
-    // inside a word, nor Â or Ã alone before a sign, nor â before € or „:
-    // one says the text was misread (as Latin-1 or in a DOS console, nearly
-    // always) as surely as several letters would.
+    // inside a word, nor Â or Ã alone before a sign, nor â before € or „
+    // (в before Ђ or „): one says the text was misread as surely as several
+    // letters would.
     if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; }) || SignInWord(text) ||
-        SignAtWordEdge(text) || CapitalInWord(text) || LoneWesternUtf8(text) || PunctuationReadAsWestern(text) ||
+        SignAtWordEdge(text) || CapitalInWord(text) || LoneWesternUtf8(text) || PunctuationUtf8Misread(text) ||
         NoBreakSpaceInDos(text))
         tier = kManyCharacters;
     // A short text says less about itself: as much as one with fewer, and

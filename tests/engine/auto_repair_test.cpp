@@ -446,6 +446,7 @@ const WildCase kWild[] = {
     // Nor â before € or „: a sign of General Punctuation or a letterlike
     // one, the number sign of Cyrillic text.
     {"number_sign_misread_in_a_short_text", u"â„– 5", u"№ 5"},
+    {"number_sign_misread_as_cyrillic_in_a_short_text", u"в„– 5", u"№ 5"},
     {"times_sign_misread", u"5 Ã— 3 = 15", u"5 × 3 = 15"},
     {"pound_misread_in_a_price", u"Price Â£5.00", u"Price £5.00"},
     // No word ends in Â: before a no-break space, after a capital too, it
