@@ -1095,18 +1095,20 @@ bool InvertsCaseInWord(std::u16string_view text)
     return false;
 }
 
-// A word of capitals of ASCII ending in a small letter beyond it (CAFə from
-// CAFÉ™: a capital and a sign taken for one letter's UTF-8). (Not capitals
-// beyond ASCII: Serbian writes ИПв6.)
+// A word of capitals ending in a small letter beyond ASCII (CAFə from
+// CAFÉ™: a capital and a sign taken for one letter's UTF-8; ΑΙΝΣΪΡά, a
+// letter list read as Greek). (Not Cyrillic capitals, whose words take
+// their endings after an abbreviation: Serbian writes ДАТОТЕКу and ИПв6.)
 bool SmallLetterEndsCapitals(std::u16string_view text)
 {
     using plausibility::CaseState;
     constexpr size_t kCapitals = 2;
+    auto cyrillic = [](char16_t c) { return c >= 0x400 && c <= 0x52F; };
     size_t capitals = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const bool ends = i + 1 == text.size() || !Letter(text[i + 1]);
         if (capitals >= kCapitals && text[i] >= 0x80 && CaseState(text[i]) == 1 && ends) return true;
-        capitals = text[i] < 0x80 && CaseState(text[i]) == 2 ? capitals + 1 : 0;
+        capitals = !cyrillic(text[i]) && CaseState(text[i]) == 2 ? capitals + 1 : 0;
     }
     return false;
 }
