@@ -475,6 +475,11 @@ bool LostOnlyAsReplaced(const utf8::Damage& damage)
     return damage.lost > 0 && damage.dropped == 0 && damage.questionMarks == 0;
 }
 
+// Whether a reading that took plain spaces in sequences for a no-break
+// space's byte stands by its damage: text that lost bytes elsewhere lost
+// them before its spaces too, unless it showed each as U+FFFD.
+bool SpacesMayBeNoBreak(const utf8::Damage& damage) { return damage.lost == 0 || LostOnlyAsReplaced(damage); }
+
 // UTF-8 read in a single-byte code page that does not decode as it stands:
 // what came through of it when bytes were lost on the way (its plain spaces
 // in sequences read either way), or else the words of it misread in places
@@ -489,15 +494,13 @@ std::vector<Candidate> DamagedUtf8(std::u16string_view text, int32_t readAs, boo
         if (!given) break;
         std::optional<Undone> undone = UnmisreadLoosely(text, misreading, spaces);
         if (!undone || SameText(undone->text, text)) continue;
-        // Text that lost bytes elsewhere lost them before its spaces too,
-        // unless it showed each as U+FFFD.
         const utf8::Damage& damage = undone->damage;
-        const bool shownAsReplaced = LostOnlyAsReplaced(damage);
-        if (spaces == utf8::SpaceInSequence::NoBreakSpace && damage.lost > 0 && !shownAsReplaced) continue;
-        // And one that showed the bytes it could not show, as they were or
-        // as U+FFFD, dropped none: not before a plain space either (ПЕ� ВЫЙ
-        // for ПЕРВЫЙ, Р's second byte 0xA0).
-        noneDropped |= spaces == utf8::SpaceInSequence::NoBreakSpace && (undone->undefinedKept || shownAsReplaced);
+        if (spaces == utf8::SpaceInSequence::NoBreakSpace && !SpacesMayBeNoBreak(damage)) continue;
+        // A text that showed the bytes it could not show, as they were or as
+        // U+FFFD, dropped none: not before a plain space either (ПЕ� ВЫЙ for
+        // ПЕРВЫЙ, Р's second byte 0xA0).
+        noneDropped |=
+            spaces == utf8::SpaceInSequence::NoBreakSpace && (undone->undefinedKept || LostOnlyAsReplaced(damage));
         if (spaces == utf8::SpaceInSequence::AfterDroppedByte && noneDropped && damage.dropped > 0) continue;
         // A character lost whose bytes leave only rare letters (a lone Ç
         // before a letter: Latin Extended-B) was no character: right text.
@@ -1642,8 +1645,7 @@ std::optional<AutoRepair> UndoLoosely(std::u16string_view text, const Misreading
     for (const auto spaces : {utf8::SpaceInSequence::NoBreakSpace, utf8::SpaceInSequence::AfterDroppedByte}) {
         std::optional<Undone> undone = UnmisreadLoosely(text, misreading, spaces);
         if (!undone) continue;
-        const utf8::Damage& damage = undone->damage;
-        if (spaces == utf8::SpaceInSequence::NoBreakSpace && damage.lost > 0 && !LostOnlyAsReplaced(damage)) continue;
+        if (spaces == utf8::SpaceInSequence::NoBreakSpace && !SpacesMayBeNoBreak(undone->damage)) continue;
         const size_t unknown = TellLost(undone->text, undone->lostMayBe, undone->lostMayAlsoBe);
         return AutoRepair{Verdict::Repaired, {misreading}, std::move(undone->text), unknown};
     }
